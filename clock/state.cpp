@@ -1,0 +1,3 @@
+#include "clock/state.h"
+
+ClockState clockState;

@@ -1,0 +1,57 @@
+#include "platform/gdi/surface.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace platform::gdi {
+
+namespace {
+
+bool touches(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+}  // namespace
+
+void DirtyRegion::add(const Rect& rect) {
+    if (rect.empty()) return;
+    Rect merged = rect;
+    // Absorb every rectangle the new one touches; repeat since the union may reach others.
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (size_t i = 0; i < rects_.size(); ++i) {
+            if (touches(rects_[i], merged)) {
+                merged = merged.unite(rects_[i]);
+                rects_.erase(rects_.begin() + static_cast<ptrdiff_t>(i));
+                grew = true;
+                break;
+            }
+        }
+    }
+    rects_.push_back(merged);
+    if (rects_.size() > max_rects) {
+        Rect all;
+        for (const Rect& r : rects_) all = all.unite(r);
+        rects_.assign(1, all);
+    }
+}
+
+void Surface::resize(int new_width, int new_height, uint32_t fill) {
+    new_width = std::max(new_width, 0);
+    new_height = std::max(new_height, 0);
+    std::vector<uint32_t> next(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), fill);
+    const int keep_w = std::min(width, new_width);
+    const int keep_h = std::min(height, new_height);
+    for (int y = 0; y < keep_h; ++y) {
+        std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, keep_w,
+                    next.begin() + static_cast<ptrdiff_t>(y) * new_width);
+    }
+    pixels = std::move(next);
+    width = new_width;
+    height = new_height;
+    dirty.clear();
+    mark_dirty(bounds());
+}
+
+}  // namespace platform::gdi

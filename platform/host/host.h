@@ -1,0 +1,105 @@
+// The contract between the platform layer and the machine it runs on: a real screen
+// (host_sdl) or none at all (host_headless). Nothing outside platform/host/ names a backend.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/base/geometry.h"
+
+namespace platform::host {
+
+using WindowId = uint32_t;  // 0 is no window
+
+enum class EventKind {
+    none,
+    quit,          // the session asks the program to end (window manager, logout)
+    close,         // the user asked to close this window
+    mouse_move,
+    button_down,
+    button_up,
+    key_down,
+    key_up,
+    focus_gained,
+    focus_lost,
+    moved,         // the host moved the window: x, y are its new outer top-left on the screen
+    resized,       // the host resized the window: width, height are its new outer size
+    exposed,       // the host lost the window's pixels: present it whole again
+    minimized,
+    restored,
+};
+
+enum class MouseButton { left, right, middle };
+
+struct Event {
+    EventKind kind = EventKind::none;
+    WindowId window = 0;
+    int x = 0;  // mouse: window coordinates (outer frame, top-left 0, 0); moved: screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    MouseButton button = MouseButton::left;
+    int virtual_key = 0;   // key events: the Windows virtual-key code
+    int scan_code = 0;
+    bool repeat = false;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
+enum class ShowState { hidden, normal, minimized, maximized };
+
+struct WindowDesc {
+    Rect rect;             // outer frame in screen coordinates
+    std::string title;
+    bool topmost = false;
+};
+
+// One backend. The platform calls it from its one thread only, except wake(), which is safe
+// to call from a signal handler.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual const char* name() const = 0;
+
+    // The computer's clock, microseconds since 1970-01-01 UTC; it may jump.
+    virtual int64_t wall_clock_us() = 0;
+    // A clock that never jumps, microseconds from an arbitrary start.
+    virtual int64_t monotonic_us() = 0;
+
+    virtual WindowId create_window(const WindowDesc& desc) = 0;
+    virtual void destroy_window(WindowId window) = 0;
+    virtual void set_window_rect(WindowId window, const Rect& rect) = 0;
+    virtual void set_show_state(WindowId window, ShowState state) = 0;
+    virtual void set_title(WindowId window, const std::string& title) = 0;
+    virtual void set_topmost(WindowId window, bool topmost) = 0;
+    virtual void raise_window(WindowId window) = 0;
+
+    // Copies the given rectangles of a window's framebuffer (0x00RRGGBB pixels, stride in
+    // pixels, the window's outer size) to the screen.
+    virtual void present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
+                         const Rect* rects, int count) = 0;
+
+    // Takes one pending event without waiting.
+    virtual bool poll_event(Event* event) = 0;
+    // Blocks until an event arrives (true), or until timeout_us passes or wake() is called
+    // (false). A negative timeout waits for ever.
+    virtual bool wait_event(Event* event, int64_t timeout_us) = 0;
+    virtual void wake() = 0;
+
+    virtual Rect screen_rect() = 0;
+    virtual Rect work_area() = 0;
+    // Whether a key (Windows virtual-key code) is down at this moment.
+    virtual bool key_down_now(int virtual_key) = 0;
+    virtual void beep() = 0;
+};
+
+// The host the program runs on: HOROVANE_HOST=headless selects the headless host, anything
+// else the real screen. On failure, returns null and says why in error.
+std::unique_ptr<Host> create_host_from_environment(std::string* error);
+
+std::unique_ptr<Host> create_sdl_host(std::string* error);
+
+}  // namespace platform::host

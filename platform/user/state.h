@@ -1,0 +1,128 @@
+// USER's internal state: windows, classes, the queue and the timers of the one task.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/geometry.h"
+#include "platform/gdi/surface.h"
+#include "platform/host/host.h"
+#include "platform/win16/user.h"
+
+namespace platform::user {
+
+struct WindowClass {
+    std::string name;
+    WNDCLASS wc;
+};
+
+enum class Placement { normal, minimized, maximized };
+
+struct Window {
+    HWND handle;
+    WindowClass* window_class = nullptr;
+    WNDPROC proc = nullptr;
+    std::string text;
+    DWORD style = 0;
+    Rect rect;               // outer frame: screen coordinates, or the parent's client coordinates
+    Rect normal_rect;        // the rectangle to restore to from minimised or maximised
+    Placement placement = Placement::normal;
+    HWND parent;
+    HWND owner;
+    HINSTANCE instance;
+    WORD id = 0;             // child id (the menu argument of CreateWindow)
+    bool topmost = false;
+    bool destroyed = false;
+    bool size_sent = false;  // WM_SIZE and WM_MOVE go out at the first show at the latest
+
+    Rect update;             // client coordinates; empty when nothing needs painting
+    bool erase_pending = false;
+    bool frame_dirty = true;
+
+    // Top-level windows own the framebuffer (their outer size) and a host window.
+    gdi::Surface surface;
+    host::WindowId host_window = 0;
+};
+
+struct Timer {
+    HWND hwnd;
+    UINT id = 0;
+    UINT period_ms = 0;
+    TIMERPROC proc = nullptr;
+    bool whole_seconds = false;  // phase-locked to the computer clock's second boundary
+    int64_t due_us = 0;          // wall clock if whole_seconds, else monotonic
+    bool fired = false;          // a WM_TIMER is waiting to be retrieved
+};
+
+struct ButtonClick {
+    HWND hwnd;
+    UINT message = 0;
+    int64_t time_us = 0;
+    Point where;
+};
+
+struct State {
+    std::unique_ptr<host::Host> host;
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    std::vector<std::unique_ptr<Window>> windows;  // indexed by handle value
+    std::vector<HWND> top_level;                   // z-order, topmost first
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    std::optional<int> quit_code;
+    std::vector<Timer> timers;
+    HWND active;
+    HWND focus;
+    HWND capture;
+    ButtonClick last_click;
+    DWORD message_time = 0;
+    int64_t last_present_us = 0;
+    int64_t wall_minus_monotonic_us = 0;  // to notice when the computer's clock is set
+    bool ending_session = false;
+};
+
+State& state();
+
+// The window behind a handle, or null for a bad or destroyed handle.
+Window* find_window(HWND hwnd);
+Window* find_top_level(host::WindowId host_window);
+// The top-level window whose framebuffer a window draws into.
+Window* root_of(Window* window);
+
+// Client area in the window's own client coordinates, and its place on the root's surface.
+Rect client_rect(const Window& window);
+Point client_origin_on_surface(const Window& window);
+Point client_origin_on_screen(const Window& window);
+
+// Non-client frame.
+Rect frame_insets(DWORD style);  // left, top, right, bottom thickness of the frame
+void paint_frame(Window& window);
+
+// Painting.
+bool needs_paint(const Window& window);
+void present_all();
+void present_if_due();
+void resize_surface(Window& window);
+
+// Timers.
+bool timer_due_now(HWND filter, Timer** timer);
+int64_t microseconds_to_next_timer();  // -1 when no timer runs
+void retire_timers_of(HWND hwnd);
+void check_clock_jump();
+
+// Input and the host.
+void pump_host_events();
+void handle_host_event(const host::Event& event);
+
+// Session end: the signals and the host's quit request.
+bool session_end_requested();
+void run_session_end();
+void install_session_signals();
+
+int64_t now_wall_us();
+int64_t now_monotonic_us();
+
+}  // namespace platform::user

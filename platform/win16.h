@@ -1,0 +1,7 @@
+// The one header the clock includes: the Windows 3.1 interfaces as this platform provides them.
+#pragma once
+
+#include "platform/win16/types.h"
+#include "platform/win16/user.h"
+#include "platform/win16/gdi.h"
+#include "platform/win16/kernel.h"
