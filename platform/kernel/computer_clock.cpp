@@ -1,0 +1,35 @@
+// The computer's clock. The running host answers it, so that a virtual clock in tests
+// drives time() and the timers together.
+#include <ctime>
+
+#include "platform/kernel/computer_clock.h"
+#include "platform/win16/kernel.h"
+
+namespace platform::kernel {
+
+namespace {
+
+int64_t system_wall_clock_us() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+WallClockSource current_source = system_wall_clock_us;
+
+}  // namespace
+
+void set_wall_clock_source(WallClockSource source) {
+    current_source = source ? source : system_wall_clock_us;
+}
+
+int64_t wall_clock_us() { return current_source(); }
+
+}  // namespace platform::kernel
+
+int32_t GetComputerTime() {
+    // Floor division: a clock before 1970 still counts whole seconds downward.
+    const int64_t us = platform::kernel::wall_clock_us();
+    const int64_t seconds = us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
+    return static_cast<int32_t>(seconds);
+}
