@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/geometry.h"
@@ -31,6 +32,7 @@ struct Window {
     Rect rect;               // outer frame: screen coordinates, or the parent's client coordinates
     Rect normal_rect;        // the rectangle to restore to from minimised or maximised
     Placement placement = Placement::normal;
+    bool restore_maximized = false;  // a minimised window that was maximised goes back to that
     HWND parent;
     HWND owner;
     HINSTANCE instance;
@@ -68,7 +70,8 @@ struct ButtonClick {
 struct State {
     std::unique_ptr<host::Host> host;
     std::vector<std::unique_ptr<WindowClass>> classes;
-    std::vector<std::unique_ptr<Window>> windows;  // indexed by handle value
+    std::unordered_map<uint16_t, std::unique_ptr<Window>> windows;  // by handle value
+    uint16_t next_window = 1;
     std::vector<HWND> top_level;                   // z-order, topmost first
     std::deque<MSG> posted;
     std::deque<MSG> input;
@@ -78,6 +81,8 @@ struct State {
     HWND focus;
     HWND capture;
     ButtonClick last_click;
+    Point cursor;  // last known pointer position, screen coordinates
+    bool buttons[3] = {};  // left, right, middle as the host last reported them
     DWORD message_time = 0;
     int64_t last_present_us = 0;
     int64_t wall_minus_monotonic_us = 0;  // to notice when the computer's clock is set
@@ -121,6 +126,7 @@ void handle_host_event(const host::Event& event);
 bool session_end_requested();
 void run_session_end();
 void install_session_signals();
+void set_signal_host(host::Host* host);  // the host a signal wakes
 
 int64_t now_wall_us();
 int64_t now_monotonic_us();

@@ -1,0 +1,105 @@
+// The clock window's procedure.
+#include <algorithm>
+
+#include "app/app.h"
+#include "clock/state.h"
+#include "clock/tick.h"
+#include "face/geometry.h"
+#include "settings/settings.h"
+
+namespace {
+
+void OnCreate(LPARAM lParam) {
+    const CREATESTRUCT* cs = PointerFromLParam<const CREATESTRUCT>(lParam);
+    if (cs) clockState.appInstance = cs->hInstance;
+}
+
+void OnDestroy(HWND hwnd) {
+    DeleteObject(clockState.dialogBrush);
+    DeleteObject(clockState.tileBitmap);
+    KillTimer(hwnd, CLOCK_TIMER_ID);
+    PostQuitMessage(0);
+    RefreshShowState(hwnd);
+    SaveWindowSettings();
+    SaveAlarmSettings();
+}
+
+void OnSize(HWND hwnd, LPARAM lParam) {
+    clockState.clientWidth = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)));
+    clockState.clientHeight = static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)));
+    const int16_t smaller = std::min(clockState.clientWidth, clockState.clientHeight);
+    faceGeometry.scale = static_cast<float>(smaller) * FACE_SCALE_PER_PIXEL;
+    BuildFacePoints();
+    KeepSavedRectangle(hwnd);
+}
+
+void OnPaint(HWND hwnd) {
+    if (clockState.adjustMode != 2) InvalidateRect(hwnd, nullptr, TRUE);
+    ClockTick(hwnd, clockState.clientWidth, clockState.clientHeight, true);
+}
+
+}  // namespace
+
+void RefreshShowState(HWND hwnd) {
+    clockState.showState = IsIconic(hwnd) ? 2 : IsZoomed(hwnd) ? 1 : 0;
+}
+
+bool FitsSizeTest(const RECT& outer) {
+    return outer.right - outer.left < GetSystemMetrics(SM_CXFULLSCREEN) &&
+           outer.bottom - outer.top < GetSystemMetrics(SM_CYFULLSCREEN);
+}
+
+void KeepSavedRectangle(HWND hwnd) {
+    if (IsIconic(hwnd) || IsZoomed(hwnd)) return;
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    if (!FitsSizeTest(outer)) return;
+    clockState.xPosi = static_cast<int16_t>(outer.left);
+    clockState.yPosi = static_cast<int16_t>(outer.top);
+    clockState.xSize = static_cast<int16_t>(outer.right - outer.left);
+    clockState.ySize = static_cast<int16_t>(outer.bottom - outer.top);
+}
+
+LRESULT ClockWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(lParam);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy(hwnd);
+        return 0;
+    case WM_MOVE:
+        KeepSavedRectangle(hwnd);
+        return 0;
+    case WM_SIZE:
+        OnSize(hwnd, lParam);
+        return 0;
+    case WM_PAINT:
+        OnPaint(hwnd);
+        return 0;
+    case WM_QUERYENDSESSION:
+        RefreshShowState(hwnd);
+        SaveWindowSettings();
+        SaveAlarmSettings();
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_QUERYOPEN:
+        SetWindowText(hwnd, CLOCK_TITLE);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_SYSCOLORCHANGE:
+    case WM_WININICHANGE:
+    case WM_TIMECHANGE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_QUERYDRAGICON:
+        return clockState.appIcon.value;
+    case WM_TIMER:
+        ClockTick(hwnd, clockState.clientWidth, clockState.clientHeight, false);
+        return 0;
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+        RefreshShowState(hwnd);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}

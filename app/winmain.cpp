@@ -1,0 +1,95 @@
+// Start-up and the message loop.
+#include "app/app.h"
+#include "clock/random.h"
+#include "clock/state.h"
+#include "face/geometry.h"
+#include "settings/settings.h"
+
+namespace {
+
+void RegisterClockClass(HINSTANCE instance) {
+    WNDCLASS wc;
+    wc.style = CLOCK_CLASS_STYLE;
+    wc.lpfnWndProc = ClockWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = instance;
+    wc.hIcon = nullptr;  // a minimised clock paints its own face
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = CLOCK_CLASS;
+    RegisterClass(&wc);
+}
+
+void PrepareReadoutFont() {
+    LOGFONT& f = clockState.readoutFont;
+    f.lfEscapement = 0;
+    f.lfOrientation = 0;
+    f.lfCharSet = 0;
+    f.lfOutPrecision = 0;
+    f.lfClipPrecision = 0;
+    f.lfQuality = 0;
+}
+
+void ShowClockWindow(HWND hwnd, int show) {
+    switch (clockState.showState) {
+    case 0: ShowWindow(hwnd, show); break;
+    case 1: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+    default: ShowWindow(hwnd, SW_SHOWMINIMIZED); break;
+    }
+    UpdateWindow(hwnd);
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    for (;;) {
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return msg.wParam;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            continue;
+        }
+        // Nothing waits. The dust is drawn here a speck at a time once it exists; until then
+        // there is nothing to do before the next message.
+        WaitMessage();
+    }
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+    // 1, 2. The class, once for all instances, and the instance.
+    if (!previous) RegisterClockClass(instance);
+    clockState.appInstance = instance;
+    // 3 to 6. Random generator, settings, face points, readout font.
+    SeedRandom(1);
+    LoadWindowSettings();
+    LoadAlarmSettings();
+    BuildFacePoints();
+    PrepareReadoutFont();
+    // 7. The clock window at the saved rectangle.
+    HWND hwnd = CreateWindow(CLOCK_CLASS, CLOCK_TITLE, FRAME_STYLE_STANDARD, clockState.xPosi, clockState.yPosi,
+                             clockState.xSize, clockState.ySize, nullptr, nullptr, instance, nullptr);
+    // 8. The one-second timer.
+    if (!SetTimer(hwnd, CLOCK_TIMER_ID, CLOCK_TIMER_PERIOD, nullptr)) {
+        // FIXME: the "Too many clocks or timers !" box comes with the message boxes.
+        return 0;
+    }
+    // 10. A minimised start shows the standard frame.
+    if (show == SW_SHOWMINNOACTIVE) {
+        clockState.showState = 2;
+        clockState.frameStyle = 0;
+    }
+    // 11. The saved frame style.
+    if (clockState.frameStyle == 1) {
+        SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_BORDER));
+    } else if (clockState.frameStyle != 0) {
+        SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_NONE));
+    }
+    // 12. Always on top or not, with the frame recomputed.
+    SetWindowPos(hwnd, clockState.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_RECOMPUTE_FRAME);
+    // 13, 14. Show it as saved, paint at once, and run.
+    ShowClockWindow(hwnd, show);
+    return RunMessageLoop();
+}

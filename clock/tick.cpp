@@ -1,0 +1,18 @@
+#include "clock/tick.h"
+
+#include "clock/state.h"
+#include "face/paint.h"
+
+void ClockTick(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPaint) {
+    // 1. The geometry for this size.
+    const TickGeometry geometry = PrepareTickGeometry(clientWidth, clientHeight);
+    // 2. The clock's own time.
+    AdvanceClockTime();
+    // 3 to 8. Painting, with the books kept inside it.
+    PaintFace(hwnd, clientWidth, clientHeight, isPaint, geometry);
+    // 9. The adjust-time dialog's change has now been painted once; while it is open the
+    // tick goes no further.
+    if (clockState.adjustMode == 2) clockState.adjustMode = 1;
+    if (clockState.adjustMode != 0) return;
+    // FIXME: the countdown's end, the signals, the alarms and the hidden-menu gate follow here.
+}

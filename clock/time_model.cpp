@@ -1,0 +1,96 @@
+// How the computer's time becomes the clock's own: an offset, a spring that runs down,
+// a standing clock when it has run down, a second of drift now and then, and a bounded range.
+#include <algorithm>
+#include <ctime>
+
+#include "clock/random.h"
+#include "clock/state.h"
+#include "clock/tick.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr int WEAK_SPRING_DIVISOR = 15;
+constexpr int DRIFT_ODDS = 555;
+
+int32_t to_int32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// Adds with the wrap-around of 32-bit arithmetic, as the clock's time values have always had.
+int32_t wrapping_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void FillCalendarFields() {
+    ClockState& c = clockState;
+    const time_t t = c.clockTime;
+    tm fields{};
+    localtime_r(&t, &fields);
+    c.year = static_cast<int16_t>(fields.tm_year % 100);
+    c.month = static_cast<int16_t>(fields.tm_mon + 1);
+    c.weekday = static_cast<int16_t>(fields.tm_wday);
+    c.day = static_cast<int16_t>(fields.tm_mday);
+    c.hour = static_cast<int16_t>(fields.tm_hour);
+    c.minute = static_cast<int16_t>(fields.tm_min);
+    c.second = static_cast<int16_t>(fields.tm_sec);
+    c.hourPos = static_cast<int16_t>((fields.tm_hour % 12) * 5 + fields.tm_min / 12);
+}
+
+}  // namespace
+
+void AdvanceClockTime() {
+    ClockState& c = clockState;
+    // 1. The computer's time; the wipe time follows it while no dust has been counted.
+    const int32_t now = GetComputerTime();
+    c.clockTime = now;
+    if (c.gomi == 0) c.clsTime = now;
+    // 2. The clock's own offset.
+    c.clockTime = wrapping_add(c.clockTime, c.defTime);
+    // 3. The spring pays for the clock time elapsed since the last tick.
+    int64_t neji = c.neji;
+    if (neji != 0 && c.adjustMode == 0) neji -= static_cast<int64_t>(c.clockTime) - c.endTime;
+    // 4. Never more than the spring holds.
+    if (neji > c.nejiCapacity) neji = c.nejiCapacity;
+    // 5. Run, or stand at the time the spring ran out.
+    if (neji > 0) {
+        c.neji = static_cast<int32_t>(neji);
+        c.endTime = c.clockTime;
+    } else {
+        c.endTime = to_int32(c.endTime - neji);
+        c.defTime = to_int32(static_cast<int64_t>(c.defTime) - (static_cast<int64_t>(c.clockTime) - c.endTime));
+        c.clockTime = c.endTime;
+        if (neji < 0) {
+            // An overdraft (a long time away) is written at once, negative as it is.
+            c.neji = to_int32(neji);
+            SaveWindowSettings();
+        }
+        c.neji = 0;
+    }
+    // 6. Beyond the latest time the clock starts again from the start of the scale.
+    if (c.clockTime > latestTime) {
+        c.clockTime = 0;
+        c.defTime = wrapping_add(c.defTime, -latestTime);
+    }
+    // 7. Calendar fields.
+    FillCalendarFields();
+    // 8. A weak spring moves the second hand in two-second steps.
+    if (c.neji > 0 && c.neji <= c.nejiCapacity / WEAK_SPRING_DIVISOR) c.second = static_cast<int16_t>(c.second & ~1);
+    // 9. Drift: forward in the summer months, back in the winter ones; shows from the next tick.
+    if (c.minute != c.prevMinute && NextRandom() % DRIFT_ODDS == 0) {
+        c.defTime = wrapping_add(c.defTime, c.month >= 4 && c.month <= 9 ? 1 : -1);
+    }
+}
+
+void KeepClockBooks() {
+    ClockState& c = clockState;
+    c.tickCount = static_cast<int16_t>((c.tickCount + 1) % 60);
+    if (c.tickCount == 0 && c.gomi < 30000) ++c.gomi;
+    c.prevYear = c.year;
+    c.prevMonth = c.month;
+    c.prevDay = c.day;
+    c.prevHourPos = c.hourPos;
+    c.prevMinute = c.minute;
+    c.prevSecond = c.second;
+    c.prevClockTime = c.clockTime;
+}

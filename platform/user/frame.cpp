@@ -1,0 +1,103 @@
+// The non-client frame the layer draws itself: border, sizing frame and caption.
+#include "platform/gdi/objects.h"
+#include "platform/user/frame_text.h"
+#include "platform/user/state.h"
+
+using namespace platform;
+using namespace platform::user;
+
+namespace {
+
+constexpr COLORREF frame_black = RGB(0, 0, 0);
+constexpr COLORREF frame_grey = RGB(192, 192, 192);
+constexpr COLORREF active_caption = RGB(0, 0, 128);
+constexpr COLORREF inactive_caption = RGB(255, 255, 255);
+constexpr COLORREF active_caption_text = RGB(255, 255, 255);
+constexpr COLORREF inactive_caption_text = RGB(0, 0, 0);
+constexpr int caption_button = 18;  // the square boxes at both ends of the caption
+
+void fill(HDC hdc, Rect r, COLORREF color) {
+    if (r.empty()) return;
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT rect{r.left, r.top, r.right, r.bottom};
+    FillRect(hdc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void frame(HDC hdc, Rect r, COLORREF color) {
+    fill(hdc, {r.left, r.top, r.right, r.top + 1}, color);
+    fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, color);
+    fill(hdc, {r.left, r.top, r.left + 1, r.bottom}, color);
+    fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, color);
+}
+
+// A raised grey box with a glyph: the system-menu bar, or a triangle up or down.
+enum class Glyph { system_bar, triangle_up, triangle_down };
+
+void caption_box(HDC hdc, Rect r, Glyph glyph) {
+    fill(hdc, r, frame_grey);
+    fill(hdc, {r.left, r.top, r.right - 1, r.top + 1}, RGB(255, 255, 255));
+    fill(hdc, {r.left, r.top, r.left + 1, r.bottom - 1}, RGB(255, 255, 255));
+    fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, RGB(128, 128, 128));
+    fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, RGB(128, 128, 128));
+    const int cx = (r.left + r.right) / 2;
+    const int cy = (r.top + r.bottom) / 2;
+    switch (glyph) {
+    case Glyph::system_bar:
+        fill(hdc, {r.left + 3, cy - 1, r.right - 3, cy + 2}, frame_black);
+        break;
+    case Glyph::triangle_up:
+    case Glyph::triangle_down:
+        for (int row = 0; row < 4; ++row) {
+            const int y = glyph == Glyph::triangle_up ? cy - 2 + row : cy + 1 - row;
+            fill(hdc, {cx - row, y, cx + row + 1, y + 1}, frame_black);
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+namespace platform::user {
+
+void paint_frame(Window& w) {
+    w.frame_dirty = false;
+    if ((w.style & WS_CHILD) || w.placement == Placement::minimized) return;
+    const Rect insets = frame_insets(w.style);
+    if (insets == Rect{}) return;
+    HDC hdc = gdi::create_window_dc(&w.surface, {0, 0}, w.surface.bounds());
+    if (!hdc) return;
+    const Rect outer = w.surface.bounds();
+    const int f = insets.left;
+    frame(hdc, outer, frame_black);
+    if (f > 1) {
+        for (int i = 1; i < f - 1; ++i) frame(hdc, {i, i, outer.right - i, outer.bottom - i}, frame_grey);
+        frame(hdc, {f - 1, f - 1, outer.right - f + 1, outer.bottom - f + 1}, frame_black);
+    }
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        const bool active = state().active == w.handle;
+        const Rect caption{f, f, outer.right - f, insets.top - 1};
+        fill(hdc, caption, active ? active_caption : inactive_caption);
+        fill(hdc, {f, insets.top - 1, outer.right - f, insets.top}, frame_black);
+        Rect title_area = caption;
+        if (w.style & WS_SYSMENU) {
+            caption_box(hdc, {caption.left, caption.top, caption.left + caption_button, caption.bottom},
+                        Glyph::system_bar);
+            title_area.left += caption_button;
+        }
+        if (w.style & WS_MAXIMIZEBOX) {
+            Rect box{title_area.right - caption_button, caption.top, title_area.right, caption.bottom};
+            caption_box(hdc, box, w.placement == Placement::maximized ? Glyph::triangle_down : Glyph::triangle_up);
+            title_area.right -= caption_button;
+        }
+        if (w.style & WS_MINIMIZEBOX) {
+            Rect box{title_area.right - caption_button, caption.top, title_area.right, caption.bottom};
+            caption_box(hdc, box, Glyph::triangle_down);
+            title_area.right -= caption_button;
+        }
+        draw_caption_text(hdc, title_area, w.text, active ? active_caption_text : inactive_caption_text);
+    }
+    gdi::delete_dc(hdc);
+}
+
+}  // namespace platform::user

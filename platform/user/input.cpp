@@ -1,0 +1,222 @@
+// Host events become Windows input messages: mouse messages to the window under the
+// pointer (or the capture), keys to the focus, and window-system changes to the window.
+#include <cstdlib>
+
+#include "platform/runtime.h"
+#include "platform/user/state.h"
+
+using namespace platform;
+using namespace platform::user;
+
+namespace {
+
+constexpr int64_t double_click_us = 500000;
+
+int button_index(host::MouseButton b) {
+    switch (b) {
+    case host::MouseButton::left: return 0;
+    case host::MouseButton::right: return 1;
+    case host::MouseButton::middle: return 2;
+    }
+    return 0;
+}
+
+WPARAM mouse_key_flags(const host::Event& e) {
+    const State& s = state();
+    WPARAM flags = 0;
+    if (s.buttons[0]) flags |= MK_LBUTTON;
+    if (s.buttons[1]) flags |= MK_RBUTTON;
+    if (s.buttons[2]) flags |= MK_MBUTTON;
+    if (e.shift) flags |= MK_SHIFT;
+    if (e.control) flags |= MK_CONTROL;
+    return flags;
+}
+
+void queue_input(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    m.pt = {state().cursor.x, state().cursor.y};
+    state().input.push_back(m);
+}
+
+// The deepest visible child of w containing a point in w's client coordinates.
+Window* child_at(Window* w, Point client) {
+    for (auto& [handle, child] : state().windows) {
+        if (child->destroyed || !(child->style & WS_CHILD) || child->parent != w->handle) continue;
+        if (!(child->style & WS_VISIBLE) || !child->rect.contains(client)) continue;
+        const Rect insets = frame_insets(child->style);
+        Point inner{client.x - child->rect.left - insets.left, client.y - child->rect.top - insets.top};
+        Window* deeper = child_at(child.get(), inner);
+        return deeper ? deeper : child.get();
+    }
+    return nullptr;
+}
+
+bool enabled_chain(Window* w) {
+    for (; w; w = (w->style & WS_CHILD) ? find_window(w->parent) : nullptr) {
+        if (w->style & WS_DISABLED) return false;
+    }
+    return true;
+}
+
+UINT client_message(host::EventKind kind, int button, bool dbl) {
+    static constexpr UINT downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static constexpr UINT ups[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    static constexpr UINT dbls[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN + 2};
+    if (kind == host::EventKind::mouse_move) return WM_MOUSEMOVE;
+    if (kind == host::EventKind::button_up) return ups[button];
+    return dbl ? dbls[button] : downs[button];
+}
+
+// Whether this press completes a double-click on the same window.
+bool is_double_click(Window* target, UINT down_message, Point screen) {
+    State& s = state();
+    const int64_t now = now_monotonic_us();
+    const ButtonClick& last = s.last_click;
+    const bool dbl = target->window_class && (target->window_class->wc.style & CS_DBLCLKS) &&
+                     last.hwnd == target->handle && last.message == down_message &&
+                     now - last.time_us <= double_click_us &&
+                     std::abs(screen.x - last.where.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                     std::abs(screen.y - last.where.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+    // A third press starts a new pair.
+    s.last_click = dbl ? ButtonClick{} : ButtonClick{target->handle, down_message, now, screen};
+    return dbl;
+}
+
+void mouse_event(const host::Event& e) {
+    State& s = state();
+    Window* top = find_top_level(e.window);
+    if (!top) return;
+    const Point screen{top->rect.left + e.x, top->rect.top + e.y};
+    s.cursor = screen;
+    const int button = button_index(e.button);
+    if (e.kind == host::EventKind::button_down) s.buttons[button] = true;
+    if (e.kind == host::EventKind::button_up) s.buttons[button] = false;
+
+    if (Window* captured = find_window(s.capture)) {
+        POINT p{screen.x, screen.y};
+        ScreenToClient(captured->handle, &p);
+        queue_input(captured->handle, client_message(e.kind, button, false), mouse_key_flags(e),
+                    MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        return;
+    }
+    if (e.kind == host::EventKind::button_down && s.active != top->handle && enabled_chain(top)) {
+        SetActiveWindow(top->handle);
+    }
+    // Which part of the window is under the pointer.
+    const LPARAM screen_point = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    const LRESULT hit = SendMessage(top->handle, WM_NCHITTEST, 0, screen_point);
+    if (!(top = find_window(top->handle))) return;
+    if (hit != HTCLIENT) {
+        if (!enabled_chain(top)) return;
+        UINT message = WM_NCMOUSEMOVE;
+        if (e.kind == host::EventKind::button_down && button == 0) {
+            message = is_double_click(top, WM_NCLBUTTONDOWN, screen) ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
+        } else if (e.kind == host::EventKind::button_up && button == 0) {
+            message = WM_NCLBUTTONUP;
+        } else if (e.kind != host::EventKind::mouse_move) {
+            return;
+        }
+        queue_input(top->handle, message, static_cast<WPARAM>(hit), screen_point);
+        return;
+    }
+    POINT client{screen.x, screen.y};
+    ScreenToClient(top->handle, &client);
+    Window* target = child_at(top, {client.x, client.y});
+    if (!target) target = top;
+    if (!enabled_chain(target)) return;
+    POINT p{screen.x, screen.y};
+    ScreenToClient(target->handle, &p);
+    const UINT down = client_message(host::EventKind::button_down, button, false);
+    const bool dbl = e.kind == host::EventKind::button_down && is_double_click(target, down, screen);
+    queue_input(target->handle, client_message(e.kind, button, dbl), mouse_key_flags(e),
+                MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+void key_event(const host::Event& e) {
+    State& s = state();
+    HWND target = find_window(s.focus) ? s.focus : s.active;
+    Window* w = find_window(target);
+    if (!w) {
+        Window* top = find_top_level(e.window);
+        if (!top) return;
+        w = top;
+        target = top->handle;
+    }
+    if (!enabled_chain(w)) return;
+    const bool up = e.kind == host::EventKind::key_up;
+    DWORD flags = 1 | (static_cast<DWORD>(e.scan_code & 0xFF) << 16);
+    if (e.alt) flags |= 1u << 29;
+    if (e.repeat) flags |= 1u << 30;
+    if (up) flags |= 1u << 31;
+    const bool system = e.alt || e.virtual_key == VK_MENU || e.virtual_key == 0x79;  // F10
+    const UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
+    queue_input(target, message, static_cast<WPARAM>(e.virtual_key), static_cast<LPARAM>(flags));
+}
+
+}  // namespace
+
+namespace platform::user {
+
+void handle_host_event(const host::Event& e) {
+    State& s = state();
+    switch (e.kind) {
+    case host::EventKind::none: break;
+    case host::EventKind::quit: request_session_end(); break;
+    case host::EventKind::close:
+        if (Window* w = find_top_level(e.window)) PostMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case host::EventKind::mouse_move:
+    case host::EventKind::button_down:
+    case host::EventKind::button_up: mouse_event(e); break;
+    case host::EventKind::key_down:
+    case host::EventKind::key_up: key_event(e); break;
+    case host::EventKind::focus_gained:
+        if (Window* w = find_top_level(e.window); w && enabled_chain(w)) SetActiveWindow(w->handle);
+        break;
+    case host::EventKind::focus_lost:
+        if (Window* w = find_top_level(e.window); w && s.active == w->handle) {
+            s.active = nullptr;
+            w->frame_dirty = true;
+            SendMessage(w->handle, WM_NCACTIVATE, FALSE, 0);
+            SendMessage(w->handle, WM_ACTIVATE, 0, 0);
+        }
+        break;
+    case host::EventKind::moved:
+        if (Window* w = find_top_level(e.window); w && w->placement != Placement::minimized) {
+            w->rect = w->rect.offset(e.x - w->rect.left, e.y - w->rect.top);
+            Point origin = client_origin_on_screen(*w);
+            SendMessage(w->handle, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
+        }
+        break;
+    case host::EventKind::resized:
+        if (Window* w = find_top_level(e.window); w && w->placement == Placement::normal) {
+            MoveWindow(w->handle, w->rect.left, w->rect.top, e.width, e.height, TRUE);
+        }
+        break;
+    case host::EventKind::exposed:
+        if (Window* w = find_top_level(e.window)) w->surface.mark_dirty(w->surface.bounds());
+        break;
+    case host::EventKind::minimized:
+        if (Window* w = find_top_level(e.window); w && w->placement != Placement::minimized) {
+            PostMessage(w->handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        }
+        break;
+    case host::EventKind::restored:
+        if (Window* w = find_top_level(e.window); w && w->placement == Placement::minimized) {
+            PostMessage(w->handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
+        break;
+    }
+}
+
+void pump_host_events() {
+    host::Event e;
+    while (state().host->poll_event(&e)) handle_host_event(e);
+}
+
+}  // namespace platform::user

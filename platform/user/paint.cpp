@@ -1,0 +1,142 @@
+// Update regions, paint and erase, device contexts for windows, and presenting to the host.
+#include <algorithm>
+
+#include "platform/gdi/objects.h"
+#include "platform/user/state.h"
+
+using namespace platform;
+using namespace platform::user;
+
+namespace {
+
+constexpr int64_t busy_present_interval_us = 16000;
+
+Rect to_rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT to_win(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The part of the root's framebuffer a window's client area may draw on: its client area
+// clipped by every parent's client area.
+Rect visible_client_on_surface(const Window& w) {
+    Point origin = client_origin_on_surface(w);
+    Rect visible = client_rect(w).offset(origin.x, origin.y);
+    for (const Window* parent = find_window(w.parent); parent && (w.style & WS_CHILD);
+         parent = (parent->style & WS_CHILD) ? find_window(parent->parent) : nullptr) {
+        Point p = client_origin_on_surface(*parent);
+        visible = visible.intersect(client_rect(*parent).offset(p.x, p.y));
+    }
+    return visible;
+}
+
+HDC client_dc(Window& w, const Rect& clip_client) {
+    Window* root = root_of(&w);
+    if (!root) return nullptr;
+    Point origin = client_origin_on_surface(w);
+    Rect bounds = visible_client_on_surface(w).intersect(clip_client.offset(origin.x, origin.y));
+    return gdi::create_window_dc(&root->surface, origin, bounds);
+}
+
+}  // namespace
+
+namespace platform::user {
+
+bool needs_paint(const Window& w) {
+    return !w.update.empty() && IsWindowVisible(w.handle);
+}
+
+void present_all() {
+    State& s = state();
+    for (HWND hwnd : s.top_level) {
+        Window* w = find_window(hwnd);
+        if (!w || !w->host_window || !(w->style & WS_VISIBLE)) continue;
+        if (w->frame_dirty) paint_frame(*w);
+        if (w->surface.dirty.empty()) continue;
+        const auto& rects = w->surface.dirty.rects();
+        s.host->present(w->host_window, w->surface.pixels.data(), w->surface.width, w->surface.height,
+                        w->surface.width, rects.data(), static_cast<int>(rects.size()));
+        w->surface.dirty.clear();
+    }
+    s.last_present_us = now_monotonic_us();
+}
+
+// While the program is busy without waiting (a dust pass), the screen still follows.
+void present_if_due() {
+    if (now_monotonic_us() - state().last_present_us >= busy_present_interval_us) present_all();
+}
+
+}  // namespace platform::user
+
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    Window* w = find_window(hwnd);
+    if (!w) return;
+    Rect area = client_rect(*w);
+    if (rect) area = area.intersect(to_rect(*rect));
+    if (area.empty()) return;
+    w->update = w->update.unite(area);
+    if (erase) w->erase_pending = true;
+    // A parent's repaint shows through its children: they repaint too.
+    if (!rect) {
+        for (auto& [handle, child] : state().windows) {
+            if (!child->destroyed && (child->style & WS_CHILD) && child->parent == hwnd) {
+                InvalidateRect(child->handle, nullptr, erase);
+            }
+        }
+    }
+}
+
+void ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = find_window(hwnd);
+    if (!w) return;
+    if (!rect) {
+        w->update = {};
+        w->erase_pending = false;
+        return;
+    }
+    // A rectangle that covers the whole update area validates it; a part leaves the rest.
+    const Rect r = to_rect(*rect);
+    if (r.intersect(w->update) == w->update) w->update = {};
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+    Window* w = find_window(hwnd);
+    if (!w) return FALSE;
+    if (rect) *rect = to_win(w->update);
+    return w->update.empty() ? FALSE : TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    Window* w = find_window(hwnd);
+    if (!w || !paint) return nullptr;
+    const Rect area = w->update.empty() ? Rect{} : w->update;
+    const bool erase = w->erase_pending;
+    w->update = {};
+    w->erase_pending = false;
+    HDC hdc = client_dc(*w, area);
+    paint->hdc = hdc;
+    paint->rcPaint = to_win(area);
+    paint->fErase = FALSE;
+    if (erase && hdc) {
+        paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, hdc.value, 0) ? FALSE : TRUE;
+    }
+    return hdc;
+}
+
+void EndPaint(HWND, const PAINTSTRUCT* paint) {
+    if (paint) gdi::delete_dc(paint->hdc);
+}
+
+HDC GetDC(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    if (!w) return nullptr;
+    return client_dc(*w, client_rect(*w));
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+    if (!gdi::find_dc(hdc)) return 0;
+    gdi::delete_dc(hdc);
+    return 1;
+}
+
+void UpdateWindow(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    if (w && needs_paint(*w)) SendMessage(hwnd, WM_PAINT, 0, 0);
+}

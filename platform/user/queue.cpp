@@ -1,0 +1,179 @@
+// The task's message queue: posted messages, input, the quit request, and the paint and
+// timer messages that are made up when nothing else waits.
+#include <algorithm>
+
+#include "platform/user/state.h"
+
+using namespace platform;
+using namespace platform::user;
+
+namespace {
+
+bool in_filter(const MSG& m, HWND hwnd, UINT low, UINT high) {
+    if (hwnd && m.hwnd != hwnd) return false;
+    if (low == 0 && high == 0) return true;
+    return m.message >= low && m.message <= high;
+}
+
+bool take_from(std::deque<MSG>& queue, MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
+    auto it = std::find_if(queue.begin(), queue.end(),
+                           [&](const MSG& m) { return in_filter(m, hwnd, low, high); });
+    if (it == queue.end()) return false;
+    *out = *it;
+    if (remove) queue.erase(it);
+    return true;
+}
+
+MSG stamped(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    m.pt = {state().cursor.x, state().cursor.y};
+    return m;
+}
+
+// The window (filtered or any) that needs painting, front windows first.
+Window* window_to_paint(HWND filter) {
+    State& s = state();
+    if (filter) {
+        Window* w = find_window(filter);
+        return w && needs_paint(*w) ? w : nullptr;
+    }
+    for (HWND top : s.top_level) {
+        Window* w = find_window(top);
+        if (w && needs_paint(*w)) return w;
+    }
+    for (auto& [handle, w] : s.windows) {
+        if (!w->destroyed && needs_paint(*w)) return w.get();
+    }
+    return nullptr;
+}
+
+bool quit_in_filter(HWND hwnd, UINT low, UINT high) {
+    return !hwnd && ((low == 0 && high == 0) || (WM_QUIT >= low && WM_QUIT <= high));
+}
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !find_window(hwnd)) return FALSE;
+    state().posted.push_back(stamped(hwnd, message, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = find_window(hwnd);
+    if (!w || !w->proc) return 0;
+    return w->proc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+void PostQuitMessage(int exit_code) { state().quit_code = exit_code; }
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT low, UINT high, UINT flags) {
+    if (!msg) return FALSE;
+    State& s = state();
+    if (session_end_requested()) run_session_end();
+    pump_host_events();
+    check_clock_jump();
+    const bool remove = (flags & PM_REMOVE) != 0;
+
+    if (take_from(s.posted, msg, hwnd, low, high, remove) ||
+        take_from(s.input, msg, hwnd, low, high, remove)) {
+        s.message_time = msg->time;
+        return TRUE;
+    }
+    if (s.quit_code && quit_in_filter(hwnd, low, high)) {
+        *msg = stamped(nullptr, WM_QUIT, static_cast<WPARAM>(*s.quit_code), 0);
+        if (remove) s.quit_code.reset();
+        return TRUE;
+    }
+    if (Window* w = window_to_paint(hwnd); w && in_filter(stamped(w->handle, WM_PAINT, 0, 0), hwnd, low, high)) {
+        *msg = stamped(w->handle, WM_PAINT, 0, 0);
+        return TRUE;
+    }
+    Timer* timer = nullptr;
+    if (timer_due_now(hwnd, &timer)) {
+        MSG m = stamped(timer->hwnd, WM_TIMER, timer->id, timer->proc ? static_cast<LPARAM>(timer->id) : 0);
+        if (in_filter(m, hwnd, low, high)) {
+            *msg = m;
+            if (remove) timer->fired = false;
+            return TRUE;
+        }
+    }
+    present_if_due();
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT low, UINT high) {
+    while (!PeekMessage(msg, hwnd, low, high, PM_REMOVE)) WaitMessage();
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+void WaitMessage() {
+    State& s = state();
+    for (;;) {
+        if (session_end_requested()) return;
+        pump_host_events();
+        check_clock_jump();
+        Timer* timer = nullptr;
+        if (!s.posted.empty() || !s.input.empty() || s.quit_code || window_to_paint(nullptr) ||
+            timer_due_now(nullptr, &timer)) {
+            return;
+        }
+        present_all();
+        host::Event event;
+        if (s.host->wait_event(&event, microseconds_to_next_timer())) handle_host_event(event);
+    }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    const int vk = msg->wParam;
+    const bool shift = state().host->key_down_now(VK_SHIFT);
+    int ch = 0;
+    if (vk >= 'A' && vk <= 'Z') {
+        ch = shift ? vk : vk - 'A' + 'a';
+    } else if (vk >= '0' && vk <= '9') {
+        static constexpr char shifted[] = ")!@#$%^&*(";
+        ch = shift ? shifted[vk - '0'] : vk;
+    } else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB) {
+        ch = vk;
+    }
+    if (!ch) return FALSE;
+    const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    state().posted.push_back(stamped(msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam));
+    return TRUE;
+}
+
+LONG DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        for (const Timer& t : state().timers) {
+            if (t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc) {
+                t.proc(msg->hwnd, WM_TIMER, t.id, GetTickCount());
+                return 0;
+            }
+        }
+        return 0;
+    }
+    Window* w = find_window(msg->hwnd);
+    if (!w || !w->proc) return 0;
+    return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD GetMessageTime() { return state().message_time; }
+
+DWORD GetTickCount() { return static_cast<DWORD>(now_monotonic_us() / 1000); }
+
+int GetAsyncKeyState(int virtual_key) {
+    return state().host->key_down_now(virtual_key) ? static_cast<int16_t>(0x8000) : 0;
+}
+
+int GetKeyState(int virtual_key) { return GetAsyncKeyState(virtual_key); }

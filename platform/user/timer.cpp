@@ -1,0 +1,130 @@
+// Window timers. A timer of whole seconds is phase-locked to the computer clock's second
+// boundary, so a clock's second hand moves when the real second changes; it re-locks when
+// the computer's clock is set.
+#include <algorithm>
+
+#include "platform/user/state.h"
+
+using namespace platform;
+using namespace platform::user;
+
+namespace {
+
+constexpr size_t max_timers = 16;
+constexpr int64_t second_us = 1000000;
+constexpr int64_t lock_offset_us = 2000;       // due this long after the boundary
+constexpr int64_t clock_jump_us = second_us;   // a larger step of the wall clock was a setting
+
+int64_t floor_to_second(int64_t us) {
+    return (us >= 0 ? us / second_us : -((-us + second_us - 1) / second_us)) * second_us;
+}
+
+// The first boundary (plus the lock offset) at least one period after the last one passed.
+int64_t next_locked_due(int64_t now_wall, UINT period_ms) {
+    return floor_to_second(now_wall - lock_offset_us) + static_cast<int64_t>(period_ms) * 1000 + lock_offset_us;
+}
+
+void schedule(Timer& t) {
+    if (t.whole_seconds) {
+        t.due_us = next_locked_due(now_wall_us(), t.period_ms);
+    } else {
+        t.due_us = now_monotonic_us() + std::max<int64_t>(t.period_ms, 1) * 1000;
+    }
+}
+
+int64_t now_for(const Timer& t) { return t.whole_seconds ? now_wall_us() : now_monotonic_us(); }
+
+// Marks due timers as fired (one pending WM_TIMER each, as Windows coalesces them) and
+// schedules their next period.
+void collect_due_timers() {
+    for (Timer& t : state().timers) {
+        const int64_t now = now_for(t);
+        if (t.whole_seconds && t.due_us - now > static_cast<int64_t>(t.period_ms) * 1000 + lock_offset_us) {
+            schedule(t);  // the clock went back: lock to the new second
+        }
+        if (now >= t.due_us) {
+            t.fired = true;
+            schedule(t);
+        }
+    }
+}
+
+}  // namespace
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
+    State& s = state();
+    if (hwnd && !find_window(hwnd)) return 0;
+    auto existing = std::find_if(s.timers.begin(), s.timers.end(),
+                                 [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (existing == s.timers.end()) {
+        if (s.timers.size() >= max_timers) return 0;
+        s.timers.push_back(Timer{});
+        existing = s.timers.end() - 1;
+    }
+    Timer& t = *existing;
+    t.hwnd = hwnd;
+    t.id = id;
+    t.period_ms = elapse;
+    t.proc = proc;
+    t.fired = false;
+    t.whole_seconds = elapse > 0 && elapse % 1000 == 0;
+    schedule(t);
+    return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+    State& s = state();
+    auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == s.timers.end()) return FALSE;
+    s.timers.erase(it);
+    return TRUE;
+}
+
+namespace platform::user {
+
+bool timer_due_now(HWND filter, Timer** timer) {
+    collect_due_timers();
+    for (Timer& t : state().timers) {
+        if (t.fired && (!filter || t.hwnd == filter)) {
+            *timer = &t;
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t microseconds_to_next_timer() {
+    int64_t best = -1;
+    for (const Timer& t : state().timers) {
+        const int64_t wait = std::max<int64_t>(0, t.due_us - now_for(t));
+        if (best < 0 || wait < best) best = wait;
+    }
+    return best;
+}
+
+void retire_timers_of(HWND hwnd) {
+    auto& timers = state().timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+                 timers.end());
+}
+
+// When the computer's clock is set, every top-level window hears of it.
+void check_clock_jump() {
+    State& s = state();
+    const int64_t offset = now_wall_us() - now_monotonic_us();
+    const int64_t step = offset - s.wall_minus_monotonic_us;
+    if (step > clock_jump_us || step < -clock_jump_us) {
+        s.wall_minus_monotonic_us = offset;
+        for (Timer& t : s.timers) {
+            if (t.whole_seconds) schedule(t);
+        }
+        const std::vector<HWND> windows = s.top_level;
+        for (HWND hwnd : windows) SendMessage(hwnd, WM_TIMECHANGE, 0, 0);
+    } else {
+        // Follow slow adjustments so that they never add up to a false jump.
+        s.wall_minus_monotonic_us = offset;
+    }
+}
+
+}  // namespace platform::user
