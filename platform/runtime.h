@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/host.h"
 #include "platform/win16.h"
@@ -22,6 +23,9 @@ int run_program(WinMainFunction win_main);
 void start_runtime(std::unique_ptr<host::Host> host);
 void stop_runtime();
 host::Host* current_host();
+
+// The program's top-level windows, front first.
+std::vector<HWND> top_level_windows();
 
 // The instance handle the runtime gives the program.
 HINSTANCE program_instance();

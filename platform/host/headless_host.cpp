@@ -241,6 +241,9 @@ bool HeadlessHost::wait_event(Event* event, int64_t timeout_us) {
         const uint64_t generation = grant_generation_;
         changed_.wait(lock, [&] { return !events_.empty() || woken_ || grant_generation_ != generation; });
         parked_ = false;
+        // A new grant may come with changes the test made while the program stood: let the
+        // program look again before it waits on.
+        if (events_.empty() && !woken_) return false;
     }
 }
 

@@ -47,6 +47,8 @@ void stop_runtime() {
 
 host::Host* current_host() { return the_state ? the_state->host.get() : nullptr; }
 
+std::vector<HWND> top_level_windows() { return the_state ? the_state->top_level : std::vector<HWND>{}; }
+
 HINSTANCE program_instance() { return HINSTANCE(uint16_t{1}); }
 
 int run_program(WinMainFunction win_main) {

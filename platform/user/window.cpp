@@ -153,8 +153,13 @@ void apply_rect(Window& w, const Rect& next, bool force_size_message = false) {
     send_move_and_size(w, moved || force_size_message, sized);
 }
 
-Rect maximized_rect() {
-    return state().host->work_area();
+// A maximised window fills the work area with its client and caption; the sizing frame
+// lies just outside the screen, as on Windows.
+Rect maximized_rect(const Window& w) {
+    const Rect work = state().host->work_area();
+    const Rect insets = frame_insets(w.style);
+    const int f = insets.left;
+    return {work.left - f, work.top - f, work.right + f, work.bottom + f};
 }
 
 void set_visible(Window& w, bool visible) {
@@ -189,7 +194,7 @@ void change_placement(Window& w, Placement next) {
     if (next == Placement::minimized) w.style |= WS_MINIMIZE;
     if (next == Placement::maximized) w.style |= WS_MAXIMIZE;
     Rect target = w.normal_rect;
-    if (next == Placement::maximized) target = maximized_rect();
+    if (next == Placement::maximized) target = maximized_rect(w);
     if (next == Placement::minimized) target = Rect::from_size(w.normal_rect.left, w.normal_rect.top, 32, 32);
     if (is_top_level(w) && w.host_window) {
         state().host->set_show_state(w.host_window, host_show_state(w));

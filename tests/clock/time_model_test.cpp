@@ -1,0 +1,215 @@
+// The clock's time model, one tick at a time on the headless host's virtual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "clock/random.h"
+#include "clock/state.h"
+#include "clock/tick.h"
+#include "platform/host/headless_host.h"
+#include "platform/runtime.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using testing_support::IsolatedEnvironment;
+
+constexpr int32_t june = 1781697600;     // 2026-06-17 12:00:00 UTC, a Wednesday
+constexpr int32_t december = 1797422400; // 2026-12-16 12:00:00 UTC
+
+// A generator state whose next draw does (or does not) make the clock drift.
+uint32_t state_whose_next_draw_drifts(bool drifts) {
+    for (uint32_t seed = 1;; ++seed) {
+        clockState.randomState = seed;
+        if ((NextRandom() % 555 == 0) == drifts) return seed;
+    }
+}
+
+class TimeModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::reset_clock_globals();
+        platform::host::HeadlessHost::Options options;
+        options.start_wall_us = static_cast<int64_t>(june) * 1000000;
+        auto host = std::make_unique<platform::host::HeadlessHost>(options);
+        host_ = host.get();
+        platform::start_runtime(std::move(host));
+    }
+    void TearDown() override { platform::stop_runtime(); }
+
+    void at(int64_t seconds) { host_->set_wall_clock(seconds * 1000000); }
+    // One time advance with the previous-tick fields kept as a tick keeps them.
+    void tick_at(int64_t seconds) {
+        at(seconds);
+        AdvanceClockTime();
+        KeepClockBooks();
+    }
+
+    IsolatedEnvironment environment_;
+    platform::host::HeadlessHost* host_ = nullptr;
+};
+
+struct SpringCase {
+    const char* situation;
+    int32_t neji, capacity, defTime, endTime;
+    int32_t now;
+    int32_t expect_neji, expect_clock, expect_end, expect_def;
+};
+
+TEST_F(TimeModel, SpringRunsStandsAndIsCut) {
+    const SpringCase cases[] = {
+        {"running uses the elapsed clock time", 5000, 120000, 10, june + 7, june + 20,
+         5000 - 23, june + 30, june + 30, 10},
+        {"normal run-down stands on the previous second", 1, 120000, 0, june - 1, june,
+         0, june - 1, june - 1, -1},
+        {"overdraft at start-up stands later by the overdraft", 100, 120000, 0, june - 1000, june,
+         0, june - 1000 + 900, june - 1000 + 900, -100},
+        {"a standing clock keeps its time and corrects its offset", 0, 120000, -50, june - 80, june,
+         0, june - 80, june - 80, -80},
+        {"a reserve above the capacity is cut", 36000000, 120000, 0, june, june,
+         120000, june, june, 0},
+        {"the computer's clock going back fills the reserve", 119000, 120000, 0, june + 5000, june,
+         120000, june, june, 0},
+    };
+    for (const SpringCase& c : cases) {
+        SCOPED_TRACE(c.situation);
+        testing_support::reset_clock_globals();
+        clockState.neji = c.neji;
+        clockState.nejiCapacity = c.capacity;
+        clockState.defTime = c.defTime;
+        clockState.endTime = c.endTime;
+        clockState.prevMinute = 0;  // no drift roll unless the minute changes
+        clockState.minute = 0;
+        clockState.randomState = state_whose_next_draw_drifts(false);
+        at(c.now);
+        AdvanceClockTime();
+        EXPECT_EQ(clockState.neji, c.expect_neji);
+        EXPECT_EQ(clockState.clockTime, c.expect_clock);
+        EXPECT_EQ(clockState.endTime, c.expect_end);
+        EXPECT_EQ(clockState.defTime, c.expect_def);
+    }
+}
+
+TEST_F(TimeModel, WoundAgainResumesFromWhereItStood) {
+    clockState.neji = 2;
+    clockState.endTime = june;
+    clockState.randomState = state_whose_next_draw_drifts(false);
+    tick_at(june + 1);
+    tick_at(june + 2);  // runs out here and stands on the second it last showed
+    ASSERT_EQ(clockState.neji, 0);
+    for (int s = 3; s <= 40; ++s) tick_at(june + s);
+    EXPECT_EQ(clockState.clockTime, june + 1);
+    clockState.neji = 1000;  // wound
+    tick_at(june + 41);
+    tick_at(june + 45);
+    EXPECT_EQ(clockState.clockTime, june + 1 + 5) << "lags the computer by the time it stood";
+    EXPECT_EQ(clockState.neji, 1000 - 5);
+}
+
+TEST_F(TimeModel, WeakSpringShowsEvenSecondsFromItsThreshold) {
+    struct Case {
+        int32_t neji, capacity;
+        bool even_only;
+    };
+    const Case cases[] = {{8000, 120000, true},   {8001, 120000, false}, {56000, 840000, true},
+                          {56001, 840000, false}, {2400000, 36000000, true}, {2400001, 36000000, false},
+                          {1, 120000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.neji);
+        testing_support::reset_clock_globals();
+        clockState.neji = c.neji;
+        clockState.nejiCapacity = c.capacity;
+        clockState.endTime = june + 7;  // no time elapsed: the reserve stays as set
+        at(june + 7);                   // 12:00:07, an odd second
+        AdvanceClockTime();
+        EXPECT_EQ(clockState.second, c.even_only ? 6 : 7);
+    }
+}
+
+TEST_F(TimeModel, DriftIsForwardInSummerAndBackInWinter) {
+    struct Case {
+        const char* month;
+        int32_t now;
+        int expected_step;
+    };
+    for (const Case& c : {Case{"June", june, +1}, Case{"December", december, -1}}) {
+        SCOPED_TRACE(c.month);
+        testing_support::reset_clock_globals();
+        clockState.neji = 100000;
+        clockState.endTime = c.now;
+        clockState.randomState = state_whose_next_draw_drifts(true);
+        at(c.now);
+        AdvanceClockTime();  // the first tick always rolls: prevMinute is still -1
+        EXPECT_EQ(clockState.clockTime, c.now) << "the drift shows only from the next tick";
+        EXPECT_EQ(clockState.defTime, c.expected_step);
+        KeepClockBooks();
+        at(c.now + 1);
+        AdvanceClockTime();
+        EXPECT_EQ(clockState.clockTime, c.now + 1 + c.expected_step);
+    }
+}
+
+TEST_F(TimeModel, NoDriftRollWithinAMinute) {
+    clockState.neji = 100000;
+    clockState.endTime = june;
+    tick_at(june);
+    const uint32_t state_after_first = clockState.randomState;
+    tick_at(june + 1);
+    tick_at(june + 2);
+    EXPECT_EQ(clockState.randomState, state_after_first);
+    tick_at(june + 60);
+    EXPECT_NE(clockState.randomState, state_after_first) << "a new minute draws once";
+}
+
+TEST_F(TimeModel, WrapsPastTheLatestTimeAndRefillsTheSpring) {
+    clockState.neji = 1000;
+    clockState.defTime = latestTime - june + 5;  // the clock shows 5 s past the latest time
+    clockState.endTime = latestTime + 4;
+    tick_at(june);
+    EXPECT_EQ(clockState.clockTime, 0);
+    EXPECT_EQ(clockState.defTime, -june + 5);
+    EXPECT_EQ(clockState.year, 70);
+    EXPECT_EQ(clockState.month, 1);
+    tick_at(june + 1);
+    EXPECT_EQ(clockState.clockTime, 6);
+    EXPECT_EQ(clockState.neji, clockState.nejiCapacity) << "the huge negative elapsed time refills it";
+}
+
+TEST_F(TimeModel, WipeTimeFollowsTheComputerUntilDustIsCounted) {
+    clockState.neji = 100000;
+    clockState.defTime = 3600;  // the wipe time has no offset
+    clockState.endTime = june + 3600;
+    tick_at(june);
+    EXPECT_EQ(clockState.clsTime, june);
+    tick_at(june + 1);
+    EXPECT_EQ(clockState.clsTime, june + 1);
+    clockState.gomi = 1;
+    tick_at(june + 2);
+    EXPECT_EQ(clockState.clsTime, june + 1);
+}
+
+TEST_F(TimeModel, CalendarFieldsAndHourPosition) {
+    clockState.neji = 100000;
+    clockState.endTime = june + 8 * 3600 + 47 * 60 + 13;  // 20:47:13
+    tick_at(june + 8 * 3600 + 47 * 60 + 13);
+    EXPECT_EQ(clockState.hour, 20);
+    EXPECT_EQ(clockState.minute, 47);
+    EXPECT_EQ(clockState.second, 13);
+    EXPECT_EQ(clockState.hourPos, 8 * 5 + 47 / 12);
+    EXPECT_EQ(clockState.weekday, 3);
+    EXPECT_EQ(clockState.day, 17);
+    EXPECT_EQ(clockState.month, 6);
+    EXPECT_EQ(clockState.year, 26);
+    EXPECT_EQ(clockState.prevSecond, 13) << "the books copy this tick's fields";
+}
+
+TEST(RandomGenerator, FollowsItsRecurrenceAndSeedsFromSixteenBits) {
+    testing_support::reset_clock_globals();
+    SeedRandom(1);
+    EXPECT_EQ(NextRandom(), 16838);  // (1 * 1103515245 + 12345) >> 16 & 0x7FFF
+    EXPECT_EQ(NextRandom(), 5758);
+    SeedRandom(0xFFFF);
+    EXPECT_EQ(clockState.randomState, 0xFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The window core on the headless host: timers locked to the second, the paint and erase
+// rules, message order, and the end of a session.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gdi/objects.h"
+#include "platform/runtime.h"
+#include "platform/win16.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using testing_support::IsolatedEnvironment;
+using testing_support::ProgramRun;
+
+// What the probe window saw. The program thread writes it while the test thread waits.
+struct Probe {
+    std::vector<int64_t> timer_wall_us;
+    std::vector<UINT> messages;
+    int time_changes = 0;
+    bool refuse_end = false;
+    HWND hwnd;
+};
+Probe probe;
+
+LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+        probe.timer_wall_us.push_back(platform::current_host()->wall_clock_us());
+        return 0;
+    case WM_TIMECHANGE:
+        ++probe.time_changes;
+        return 0;
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+    case WM_DESTROY:
+    case WM_CLOSE:
+        probe.messages.push_back(message);
+        if (message == WM_QUERYENDSESSION) return probe.refuse_end ? FALSE : TRUE;
+        if (message == WM_DESTROY) PostQuitMessage(7);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND CreateProbe(HBRUSH background, DWORD style = WS_OVERLAPPEDWINDOW) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = ProbeProc;
+    wc.hbrBackground = background;
+    wc.lpszClassName = "Probe";
+    RegisterClass(&wc);
+    return CreateWindow("Probe", "Probe", style, 10, 20, 200, 150, nullptr, nullptr, nullptr, nullptr);
+}
+
+int ProbeLoop(bool with_timer) {
+    probe = Probe{};
+    probe.hwnd = CreateProbe(HBRUSH(GetStockObject(WHITE_BRUSH)));
+    if (with_timer) SetTimer(probe.hwnd, 1, 1000, nullptr);
+    ShowWindow(probe.hwnd, SW_SHOW);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    return msg.wParam;
+}
+
+int64_t offset_in_second(int64_t wall_us) { return ((wall_us % 1000000) + 1000000) % 1000000; }
+
+class UserCore : public ::testing::Test {
+protected:
+    IsolatedEnvironment environment_;
+};
+
+TEST_F(UserCore, SecondTimersLandJustAfterTheBoundaryAndRelockAfterJumps) {
+    ProgramRun run([] { return ProbeLoop(true); });
+    run.advance_seconds(5);
+    ASSERT_EQ(probe.timer_wall_us.size(), 5u);
+    for (int64_t t : probe.timer_wall_us) {
+        EXPECT_GT(offset_in_second(t), 0);
+        EXPECT_LT(offset_in_second(t), 10000);
+    }
+    for (size_t i = 1; i < probe.timer_wall_us.size(); ++i) {
+        EXPECT_EQ(probe.timer_wall_us[i] - probe.timer_wall_us[i - 1], 1000000);
+    }
+
+    struct Jump {
+        const char* direction;
+        int64_t by_us;
+    };
+    for (const Jump& jump : {Jump{"forward", 3600 * 1000000LL + 700000}, Jump{"back", -7200 * 1000000LL - 300000}}) {
+        SCOPED_TRACE(jump.direction);
+        const int changes_before = probe.time_changes;
+        run.host().set_wall_clock(run.host().wall_clock_us() + jump.by_us);
+        probe.timer_wall_us.clear();
+        run.advance_seconds(4);
+        EXPECT_EQ(probe.time_changes, changes_before + 1);
+        ASSERT_GE(probe.timer_wall_us.size(), 3u);
+        for (int64_t t : probe.timer_wall_us) {
+            EXPECT_GT(offset_in_second(t), 0);
+            EXPECT_LT(offset_in_second(t), 10000);
+        }
+        for (size_t i = 1; i < probe.timer_wall_us.size(); ++i) {
+            EXPECT_EQ(probe.timer_wall_us[i] - probe.timer_wall_us[i - 1], 1000000) << "no skipped or doubled second";
+        }
+    }
+}
+
+TEST_F(UserCore, TimersAreLimitedAndKilled) {
+    ProgramRun run([] {
+        probe = Probe{};
+        probe.hwnd = CreateProbe(nullptr);
+        UINT granted = 0;
+        for (UINT id = 1; id <= 20; ++id) granted += SetTimer(probe.hwnd, id, 1000, nullptr) ? 1 : 0;
+        const bool again = SetTimer(probe.hwnd, 3, 2000, nullptr) != 0;  // an existing id is replaced
+        for (UINT id = 1; id <= 20; ++id) KillTimer(probe.hwnd, id);
+        const bool after_kill = SetTimer(probe.hwnd, 99, 1000, nullptr) != 0;
+        return static_cast<int>(granted * 100 + again * 10 + after_kill);
+    });
+    EXPECT_EQ(run.end_session(), 16 * 100 + 10 + 1);
+}
+
+TEST_F(UserCore, EraseUsesTheCurrentClassBrushOnlyWhenAsked) {
+    ProgramRun run([] { return ProbeLoop(false); });
+    auto client_pixel = [&] {
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels = run.host().read_pixels(run.main_host_window(), &w, &h);
+        return pixels.at(static_cast<size_t>(60) * w + 60) & 0xFFFFFF;  // well inside the client area
+    };
+    EXPECT_EQ(client_pixel(), 0xFFFFFFu) << "the first paint erases with the white class brush";
+
+    struct Step {
+        const char* situation;
+        BOOL erase;
+        uint32_t expected;
+    };
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SetClassWord(probe.hwnd, GCW_HBRBACKGROUND, red.value);
+    for (const Step& step : {Step{"invalidated without erase", FALSE, 0xFFFFFFu},
+                             Step{"invalidated with erase", TRUE, 0xFF0000u}}) {
+        SCOPED_TRACE(step.situation);
+        InvalidateRect(probe.hwnd, nullptr, step.erase);
+        run.settle();
+        EXPECT_EQ(client_pixel(), step.expected);
+    }
+}
+
+TEST_F(UserCore, SessionEndAsksThenTellsThenDestroys) {
+    ProgramRun run([] { return ProbeLoop(false); });
+    EXPECT_EQ(run.end_session(), 7);
+    EXPECT_EQ(probe.messages, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION, WM_DESTROY}));
+}
+
+TEST_F(UserCore, ARefusedSessionEndGoesOn) {
+    ProgramRun run([] { return ProbeLoop(false); });
+    probe.refuse_end = true;
+    platform::request_session_end();
+    run.settle();
+    EXPECT_FALSE(run.finished());
+    EXPECT_EQ(probe.messages, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
+    probe.refuse_end = false;
+}
+
+TEST_F(UserCore, TheHostsCloseRequestClosesAndDestroys) {
+    ProgramRun run([] { return ProbeLoop(false); });
+    platform::host::Event close;
+    close.kind = platform::host::EventKind::close;
+    close.window = run.main_host_window();
+    run.host().inject(close);
+    run.settle();
+    EXPECT_TRUE(run.finished());
+    EXPECT_EQ(probe.messages, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(UserCore, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
+    std::vector<UINT> order;
+    ProgramRun run([&order] {
+        probe = Probe{};
+        probe.hwnd = CreateProbe(nullptr);
+        ShowWindow(probe.hwnd, SW_SHOW);
+        UpdateWindow(probe.hwnd);
+        SetTimer(probe.hwnd, 1, 1000, nullptr);
+        MSG msg;
+        // Let the timer fall due, then make a paint and a posted message wait beside it.
+        while (!PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) WaitMessage();
+        InvalidateRect(probe.hwnd, nullptr, FALSE);
+        PostMessage(probe.hwnd, WM_USER, 0, 0);
+        for (int i = 0; i < 3 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            order.push_back(msg.message);
+            if (msg.message == WM_PAINT) ValidateRect(msg.hwnd, nullptr);
+        }
+        return 0;
+    });
+    run.advance_seconds(2);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(UserCore, AStyleReplacementHidesAndAFrameRecomputeResizesTheClient) {
+    RECT before{}, after{};
+    bool visible_after_style = true;
+    ProgramRun run([&] {
+        probe = Probe{};
+        probe.hwnd = CreateProbe(nullptr);
+        ShowWindow(probe.hwnd, SW_SHOW);
+        GetClientRect(probe.hwnd, &before);
+        SetWindowLong(probe.hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP));
+        visible_after_style = IsWindowVisible(probe.hwnd);
+        SetWindowPos(probe.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED);
+        GetClientRect(probe.hwnd, &after);
+        return 0;
+    });
+    EXPECT_FALSE(visible_after_style);
+    EXPECT_LT(before.right, 200);
+    EXPECT_EQ(after.right, 200) << "a bare popup's client area is its whole rectangle";
+    EXPECT_EQ(after.bottom, 150);
+}
+
+TEST_F(UserCore, GdiObjectsOfAPaintAreReleased) {
+    ProgramRun run([] { return ProbeLoop(true); });
+    const size_t before = platform::gdi::live_object_count();
+    for (int i = 0; i < 5; ++i) InvalidateRect(probe.hwnd, nullptr, TRUE);
+    run.advance_seconds(3);
+    EXPECT_EQ(platform::gdi::live_object_count(), before);
+}
+
+}  // namespace
