@@ -42,3 +42,8 @@ struct FaceGeometry {
 extern FaceGeometry faceGeometry;
 
 void BuildFacePoints();
+
+// Draws one hand from a face point with the DC's pen and raster operation, deterministically,
+// so that drawing it again with an erasing or inverting pen removes it. The DC's origin is
+// already at the face centre.
+void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor);
