@@ -1,0 +1,17 @@
+// The program's resources as data: the icons, the dialog tile, the menu and the dialog
+// templates. RegisterResources hands them to the platform by name at start-up.
+#pragma once
+
+#include <cstdint>
+
+// The standard 16-colour palette, index to 0x00RRGGBB.
+extern const uint32_t STANDARD_PALETTE[16];
+
+// A 32 x 32 icon as rows of palette indices written as hex digits, '.' for transparent.
+inline constexpr int ICON_SIZE = 32;
+extern const char* const RURUDORO_ICON[ICON_SIZE];
+extern const char* const WEX_ICON[ICON_SIZE];
+
+// The 8 x 8 dialog background tile as palette indices, top row first.
+inline constexpr int TILE_SIZE = 8;
+extern const uint8_t WEXBMP_TILE[TILE_SIZE][TILE_SIZE];
