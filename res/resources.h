@@ -12,6 +12,6 @@ inline constexpr int ICON_SIZE = 32;
 extern const char* const RURUDORO_ICON[ICON_SIZE];
 extern const char* const WEX_ICON[ICON_SIZE];
 
-// The 8 x 8 dialog background tile as palette indices, top row first.
-inline constexpr int TILE_SIZE = 8;
-extern const uint8_t WEXBMP_TILE[TILE_SIZE][TILE_SIZE];
+// The 8 x 8 dialog background tile, as the bitmap resource stores it.
+inline constexpr int WEXBMP_DIB_SIZE = 40 + 16 * 4 + 32;
+extern const uint8_t WEXBMP_DIB[WEXBMP_DIB_SIZE];
