@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/resources.h"
 
 // The standard 16-colour palette, index to 0x00RRGGBB.
 extern const uint32_t STANDARD_PALETTE[16];
@@ -15,3 +18,8 @@ extern const char* const WEX_ICON[ICON_SIZE];
 // The 8 x 8 dialog background tile, as the bitmap resource stores it.
 inline constexpr int WEXBMP_DIB_SIZE = 40 + 16 * 4 + 32;
 extern const uint8_t WEXBMP_DIB[WEXBMP_DIB_SIZE];
+
+std::vector<platform::MenuItemResource> PopMenuResource();
+
+// Hands every resource above to the platform by name; call once before the program starts.
+void RegisterResources();

@@ -48,6 +48,19 @@ struct Window {
     // Top-level windows own the framebuffer (their outer size) and a host window.
     gdi::Surface surface;
     host::WindowId host_window = 0;
+    HMENU system_menu;
+};
+
+struct MenuItem {
+    UINT flags = MF_STRING;
+    UINT id = 0;
+    std::string text;
+    HMENU popup;
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+    HWND system_of;  // the window whose system menu this is
 };
 
 struct Timer {
@@ -77,6 +90,8 @@ struct State {
     std::deque<MSG> input;
     std::optional<int> quit_code;
     std::vector<Timer> timers;
+    std::unordered_map<uint16_t, std::unique_ptr<Menu>> menus;
+    uint16_t next_menu = 1;
     HWND active;
     HWND focus;
     HWND capture;
@@ -105,6 +120,11 @@ Point client_origin_on_screen(const Window& window);
 // Non-client frame.
 Rect frame_insets(DWORD style);  // left, top, right, bottom thickness of the frame
 void paint_frame(Window& window);
+
+// Menus.
+Menu* find_menu(HMENU menu);
+// Greys the system menu's standard items as the window's state requires.
+void update_system_menu(HWND hwnd);
 
 // Painting.
 bool needs_paint(const Window& window);

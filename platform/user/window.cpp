@@ -328,6 +328,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (s.capture == hwnd) s.capture = nullptr;
     s.top_level.erase(std::remove(s.top_level.begin(), s.top_level.end(), hwnd), s.top_level.end());
     if (w->host_window) s.host->destroy_window(w->host_window);
+    DestroyMenu(w->system_menu);
     if (Window* root = root_of(find_window(w->parent)); root && (w->style & WS_CHILD)) {
         InvalidateRect(root->handle, nullptr, TRUE);
     }

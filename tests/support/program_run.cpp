@@ -9,6 +9,7 @@
 #include "clock/state.h"
 #include "face/geometry.h"
 #include "platform/runtime.h"
+#include "res/resources.h"
 
 namespace testing_support {
 
@@ -34,6 +35,7 @@ void reset_clock_globals() {
 }
 
 ProgramRun::ProgramRun(std::function<int()> body, int64_t start_wall_us) {
+    RegisterResources();
     reset_clock_globals();
     platform::host::HeadlessHost::Options options;
     options.stepped = true;
