@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/geometry.h"
+#include "platform/host/audio.h"
 
 namespace platform::host {
 
@@ -94,6 +95,8 @@ public:
     // Whether a key (Windows virtual-key code) is down at this moment.
     virtual bool key_down_now(int virtual_key) = 0;
     virtual void beep() = 0;
+    // The host's sound output, or null when it has none (then every sound is silent).
+    virtual AudioOutput* audio() { return nullptr; }
 };
 
 // The host the program runs on: HOROVANE_HOST=headless selects the headless host, anything
