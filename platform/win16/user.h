@@ -1,6 +1,8 @@
 // USER: window classes, windows, the message queue, timers, painting support.
 #pragma once
 
+#include <cstdarg>
+
 #include "platform/win16/types.h"
 
 // Messages.
@@ -383,6 +385,10 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int max_count, UINT flags);
 int CheckMenuItem(HMENU menu, UINT item, UINT flags);
 int EnableMenuItem(HMENU menu, UINT item, UINT flags);
+
+// Formatted text, at most 1024 characters with the terminator.
+int wsprintf(LPSTR buffer, LPCSTR format, ...);
+int wvsprintf(LPSTR buffer, LPCSTR format, va_list args);
 
 // Rectangles.
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
