@@ -40,6 +40,8 @@ struct ReadCase {
     const char* expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.situation; }
+
 const ReadCase READ_CASES[] = {
     {"no file", nullptr, "S", "k", 64, "DEF"},
     {"no section", "[T]\nk=1\n", "S", "k", 64, "DEF"},
