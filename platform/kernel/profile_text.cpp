@@ -115,13 +115,22 @@ std::string stored_value(std::string_view value) {
     return std::string(value);
 }
 
-// Inserts a line after lines[after], keeping a last line without a line end as it was.
+// What must follow text so that a new line can start: nothing after a line end, "\n" after a
+// lone CR (which then becomes a CR LF, and the line before reads as it did), else a line end.
+std::string_view line_break_needed(std::string_view text, std::string_view eol) {
+    if (text.empty() || text.back() == '\n') return "";
+    if (text.back() == '\r') return "\n";
+    return eol;
+}
+
+// Inserts a line after the given one, keeping a last line without a line end as it was.
 void insert_line_after(std::string& text, const Line& after, std::string_view line,
                        std::string_view eol) {
-    if (after.end > after.content_end) {
+    const bool terminated = after.end > after.begin && text[after.end - 1] == '\n';
+    if (terminated) {
         text.insert(after.end, std::string(line) + std::string(eol));
     } else {
-        text.insert(after.end, std::string(eol) + std::string(line));
+        text.insert(after.end, std::string(line_break_needed(text, eol)) + std::string(line));
     }
 }
 
@@ -227,7 +236,7 @@ void set_profile_value(std::string& text, std::string_view section, std::string_
     const std::optional<SectionSpan> span = find_section(lines, section);
     if (!span) {
         std::string added;
-        if (!text.empty() && text.back() != '\n') added += eol;
+        added += line_break_needed(text, eol);
         if (!lines.empty() && lines.back().begin != lines.back().content_end) added += eol;
         added += "[" + std::string(section) + "]" + std::string(eol);
         added += std::string(key) + "=" + stored_value(value) + std::string(eol);

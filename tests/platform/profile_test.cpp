@@ -163,6 +163,18 @@ TEST_F(ProfileTest, RewriteKeepsEveryOtherLine) {
               "; a comment\r\n\r\n[S]\r\nk=new\r\nadded=1\r\n;k=x\r\nnoequals\r\n\r\n; before T\r\n[T]\r\nz=9\r\ny=8");
 }
 
+// A last line without a line end (or ending in a lone CR) keeps its value when lines follow.
+TEST_F(ProfileTest, LastLineWithoutLineEndKeepsItsValue) {
+    for (const char* original : {"[S]\nx=1", "[S]\nx=1\r", "[S]\r\nx=1\r"}) {
+        for (const char* section : {"S", "T"}) {
+            WriteSettingsFile(INI, original);
+            ASSERT_TRUE(WritePrivateProfileString(section, "y", "2", INI));
+            EXPECT_EQ(Read("S", "x"), "1") << original << " + " << section;
+            EXPECT_EQ(Read(section, "y"), "2") << original << " + " << section;
+        }
+    }
+}
+
 TEST_F(ProfileTest, LineBreaksCannotSplitALine) {
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "first\r\n[Evil]\nx=1", INI));
     ASSERT_TRUE(WritePrivateProfileString("S", "j\nk2", "v", INI));
