@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -65,6 +66,18 @@ protected:
 
 TEST_F(SettingsCrashTest, KilledSaveAlwaysLeavesACompleteFile) {
     SaveRound(0);
+    // How long a child takes to start and save one round here (sanitizers slow both a lot);
+    // the kills then fall anywhere within about two rounds.
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t probe = fork();
+    ASSERT_GE(probe, 0);
+    if (probe == 0) {
+        SaveRound(0);
+        _exit(0);
+    }
+    waitpid(probe, nullptr, 0);
+    const auto round_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     std::mt19937 random(11);
     std::pair<int, int> latest{0, 0};
     for (int attempt = 0; attempt < 60 && !HasFailure(); ++attempt) {
@@ -73,7 +86,7 @@ TEST_F(SettingsCrashTest, KilledSaveAlwaysLeavesACompleteFile) {
         if (child == 0) {
             for (int round = latest.first + 1;; ++round) SaveRound(round);
         }
-        usleep(static_cast<useconds_t>(random() % 6000));
+        usleep(static_cast<useconds_t>(random() % (3 * round_us + 1)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         const std::pair<int, int> rounds = LoadRounds();
