@@ -11,6 +11,10 @@
 #include "settings/intl.h"
 #include "tests/settings/settings_fixture.h"
 
+// glibc's newlocale does not free the search list it builds from LOCPATH, which only these
+// tests set; keep LeakSanitizer builds quiet about it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 // Compiles a locale without root into a directory kept beside the build, once; later runs
