@@ -1,6 +1,6 @@
 // The [intl] values of WIN.INI that the user's locale stands for. Windows keeps the regional
-// settings in WIN.INI, written by its control panel; here the user's LC_TIME locale plays that
-// part, and a key written in WIN.INI itself still wins over it.
+// settings in WIN.INI, written by its control panel; here the user's LC_TIME locale takes that
+// role, and a key written in WIN.INI itself still wins over it.
 #pragma once
 
 #include <optional>
