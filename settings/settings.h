@@ -1,7 +1,29 @@
-// The settings file: the window section and the alarm section.
+// The settings file RURUDORO.INI: section RurUdoro (window, appearance, mechanism) and
+// section ALARM (signals, timer, the ten alarms), moved between the file and clockState.
 #pragma once
+
+#include <cstdint>
+
+inline constexpr const char* SETTINGS_FILE = "RURUDORO.INI";
+inline constexpr const char* WINDOW_SECTION = "RurUdoro";
+inline constexpr const char* ALARM_SECTION = "ALARM";
+
+// Text sizes of the reads, terminator included.
+inline constexpr int NUMBER_TEXT_SIZE = 20;      // longs, colours, "WeekNeji", "Next"
+inline constexpr int ALARM_TIME_TEXT_SIZE = 30;  // "AlarmnTime"
+inline constexpr int MESSAGE_TEXT_SIZE = 80;     // "AlarmnMES"
+inline constexpr int PATH_TEXT_SIZE = 260;       // sound paths
 
 void LoadWindowSettings();
 void SaveWindowSettings();
 void LoadAlarmSettings();
 void SaveAlarmSettings();
+
+// Shared by the loads: the number rule (blanks, an optional sign, digits up to the first
+// non-digit, accumulated in 32 bits; no digits give 0) on a terminated text.
+int32_t ReadSettingNumber(const char* text);
+
+// For texts of several numbers: the number after the first separator in text (nullptr: none
+// left) and where the search for the next separator starts. A missing separator leaves this
+// component and every later one 0, and nothing outside the text is read.
+const char* ReadNumberAfter(const char* text, char separator, int16_t& component);

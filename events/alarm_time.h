@@ -1,0 +1,13 @@
+// When an alarm is next due, and the weekday of a due minute.
+#pragma once
+
+#include <cstdint>
+
+// The first minute after the minute of clockState.clockTime that matches alarm index (0..9):
+// its time of day today or, when that is not later, tomorrow; moved to its date or to the first
+// selected weekday. Minutes since 1970 (seconds / 60). Changes nothing.
+int32_t NextAlarmTime(int index);
+
+// The weekday (0 = Sunday) of a due minute, by localtime. A minute whose seconds fall outside
+// the 32-bit time range still gives a weekday of its own rather than failing.
+int16_t WeekdayOfMinute(int32_t minute);

@@ -1,0 +1,44 @@
+// Profile files on disk: where a name lives, reading a file whole, and changing it without
+// ever losing data. Every change reads the current file under an advisory lock (flock on a
+// separate lock file beside it), edits the text in memory and replaces the file atomically
+// (a temporary file in the same directory, written, fsynced, renamed over the old one, then the
+// directory fsynced). A writer killed at any moment leaves the old file or the new one, never
+// a mixture, and two processes writing at once keep each other's keys. Nothing is cached
+// between calls, except inside a write group, which holds the lock for its whole life.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform::kernel {
+
+struct ProfilePath {
+    std::string directory;  // holds the file, its lock file and its temporary file
+    std::string name;       // the file's name in that directory
+    bool in_settings_directory = false;
+    std::string full() const { return directory + "/" + name; }
+};
+
+// A bare name lives in the settings directory and may not climb out of it ("..", "." and
+// names with '/' or '\' other than absolute paths are refused); an absolute path is taken
+// as given. Nothing when the name is refused or no settings directory can be found.
+std::optional<ProfilePath> resolve_profile_path(const char* file);
+
+// The text a reader sees now: the open write group's copy, else the file; a missing or
+// unreadable file reads as empty text.
+std::string read_profile_text(const ProfilePath& path);
+
+// Applies edit to the file's text under the lock and writes the result back if it changed.
+// Inside a write group for the same file, edits the group's copy instead. False when the
+// file could not be read or replaced; the old file is then left as it was.
+bool edit_profile(const ProfilePath& path, const std::function<void(std::string&)>& edit);
+
+// Write groups: while one is open for a file, this process holds its lock and its edits
+// collect in memory; closing the outermost one writes them as one replacement. Groups for
+// the same file nest. begin gives a token for end; end answers whether the file now holds
+// the group's edits.
+int begin_profile_group(const char* file);
+bool end_profile_group(int token);
+
+}  // namespace platform::kernel
