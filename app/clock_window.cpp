@@ -5,11 +5,13 @@
 #include "clock/state.h"
 #include "clock/tick.h"
 #include "face/geometry.h"
+#include "settings/intl.h"
 #include "settings/settings.h"
 
 namespace {
 
 void OnCreate(LPARAM lParam) {
+    ReadIntlSettings();
     const CREATESTRUCT* cs = PointerFromLParam<const CREATESTRUCT>(lParam);
     if (cs) clockState.appInstance = cs->hInstance;
 }
@@ -85,8 +87,11 @@ LRESULT ClockWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYOPEN:
         SetWindowText(hwnd, CLOCK_TITLE);
         return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_SYSCOLORCHANGE:
     case WM_WININICHANGE:
+        ReadIntlSettings();
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_SYSCOLORCHANGE:
     case WM_TIMECHANGE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;

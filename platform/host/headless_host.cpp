@@ -212,9 +212,9 @@ bool HeadlessHost::wait_event(Event* event, int64_t timeout_us) {
             std::lock_guard lock(mutex_);
             if (take_event(event)) return true;
         }
-        pollfd fd{wake_pipe_[0], POLLIN, 0};
+        pollfd fds[2] = {{wake_pipe_[0], POLLIN, 0}, {watched_fd_, POLLIN, 0}};
         const int timeout_ms = timeout_us < 0 ? -1 : static_cast<int>((timeout_us + 999) / 1000);
-        if (poll(&fd, 1, timeout_ms) > 0) {
+        if (poll(fds, watched_fd_ >= 0 ? 2 : 1, timeout_ms) > 0 && (fds[0].revents & POLLIN)) {
             char drain[64];
             while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
             }

@@ -72,6 +72,7 @@ public:
     bool poll_event(Event* event) override;
     bool wait_event(Event* event, int64_t timeout_us) override;
     void wake() override;
+    void watch_fd(int fd) override { watched_fd_ = fd; }
     Rect screen_rect() override { return options_.screen; }
     Rect work_area() override { return options_.screen; }
     bool key_down_now(int virtual_key) override;
@@ -101,7 +102,8 @@ private:
     bool parked_ = false;    // the program waits with nothing to do before granted_until
     bool finished_ = false;
     bool woken_ = false;
-    int wake_pipe_[2] = {-1, -1};  // free-running: wake() writes here, waiting polls it
+    int wake_pipe_[2] = {-1, -1};
+    int watched_fd_ = -1;  // free-running: wake() writes here, waiting polls it
 };
 
 }  // namespace platform::host

@@ -95,6 +95,8 @@ public:
     // Whether a key (Windows virtual-key code) is down at this moment.
     virtual bool key_down_now(int virtual_key) = 0;
     virtual void beep() = 0;
+    // A descriptor whose readiness must end a wait_event too (the settings watch).
+    virtual void watch_fd(int fd) { (void)fd; }
     // The host's sound output, or null when it has none (then every sound is silent).
     virtual AudioOutput* audio() { return nullptr; }
 };

@@ -122,6 +122,7 @@ void WaitMessage() {
         if (session_end_requested()) return;
         pump_host_events();
         check_clock_jump();
+        check_ini_change();
         Timer* timer = nullptr;
         if (!s.posted.empty() || !s.input.empty() || s.quit_code || window_to_paint(nullptr) ||
             timer_due_now(nullptr, &timer)) {

@@ -29,6 +29,8 @@ void start_runtime(std::unique_ptr<host::Host> host) {
         the_state->host->wall_clock_us() - the_state->host->monotonic_us();
     kernel::set_wall_clock_source(host_wall_clock);
     user::set_signal_host(the_state->host.get());
+    the_state->ini_watch = std::make_unique<kernel::IniWatch>();
+    if (the_state->ini_watch->fd() >= 0) the_state->host->watch_fd(the_state->ini_watch->fd());
 }
 
 void stop_runtime() {
@@ -72,6 +74,14 @@ int run_program(WinMainFunction win_main) {
 }  // namespace platform
 
 namespace platform::user {
+
+// Checked before each wait only: a check per message would cost the busy loops a system call.
+void check_ini_change() {
+    State& s = state();
+    if (!s.ini_watch || !s.ini_watch->drain()) return;
+    const std::vector<HWND> windows = s.top_level;
+    for (HWND hwnd : windows) SendMessage(hwnd, WM_WININICHANGE, 0, 0);
+}
 
 State& state() {
     assert(the_state && "the runtime has not been started");

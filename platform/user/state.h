@@ -12,6 +12,7 @@
 #include "platform/base/geometry.h"
 #include "platform/gdi/surface.h"
 #include "platform/host/host.h"
+#include "platform/kernel/ini_watch.h"
 #include "platform/win16/user.h"
 
 namespace platform::user {
@@ -82,6 +83,7 @@ struct ButtonClick {
 
 struct State {
     std::unique_ptr<host::Host> host;
+    std::unique_ptr<kernel::IniWatch> ini_watch;  // WIN.INI changes become WM_WININICHANGE
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::unordered_map<uint16_t, std::unique_ptr<Window>> windows;  // by handle value
     uint16_t next_window = 1;
@@ -137,6 +139,7 @@ bool timer_due_now(HWND filter, Timer** timer);
 int64_t microseconds_to_next_timer();  // -1 when no timer runs
 void retire_timers_of(HWND hwnd);
 void check_clock_jump();
+void check_ini_change();
 
 // Input and the host.
 void pump_host_events();
