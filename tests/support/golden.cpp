@@ -44,8 +44,9 @@ Surface diff_image(const Canvas& actual, const Surface& golden) {
 
 }  // namespace
 
-::testing::AssertionResult matches_golden(const Canvas& canvas, const std::string& name) {
-    const fs::path golden_path = fs::path(HOROVANE_TEST_DATA) / (name + ".png");
+::testing::AssertionResult matches_golden(const Canvas& canvas, const std::string& name, const std::string& folder) {
+    // HOROVANE_TEST_DATA is tests/data; goldens live beside the tests they belong to.
+    const fs::path golden_path = fs::path(HOROVANE_TEST_DATA).parent_path() / folder / (name + ".png");
     if (recording()) {
         if (!platform::gdi::write_png(golden_path.string(), canvas)) {
             return ::testing::AssertionFailure() << "cannot write golden " << golden_path;
