@@ -229,16 +229,18 @@ void add_ring_spans(const Rect& outer, const Rect& inner, const Rect& clip, Span
     }
 }
 
-EllipseRows ellipse_rows(const Rect& box) {
+EllipseRows ellipse_rows(const Rect& box, const Rect& clip) {
     EllipseRows rows;
-    rows.top = box.top;
-    if (box.empty()) return rows;
+    const int first = std::max(box.top, clip.top - 1);
+    const int last = std::min(box.bottom, clip.bottom + 1);
+    rows.top = first;
+    if (box.empty() || first >= last) return rows;
     const double cx = (box.left + box.right) / 2.0;  // continuous coordinates: pixel x spans [x, x+1)
     const double cy = (box.top + box.bottom) / 2.0;
     const double a = box.width() / 2.0;
     const double b = box.height() / 2.0;
-    rows.runs.reserve(static_cast<size_t>(box.height()));
-    for (int y = box.top; y < box.bottom; ++y) {
+    rows.runs.reserve(static_cast<size_t>(last - first));
+    for (int y = first; y < last; ++y) {
         const double t = (y + 0.5 - cy) / b;
         const double q = 1.0 - t * t;
         if (q < 0) {

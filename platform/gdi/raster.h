@@ -54,13 +54,14 @@ void add_box_spans(const Rect& box, const Rect& clip, SpanList& out);
 // The pixels of outer that are not in inner (inner inside outer, or empty).
 void add_ring_spans(const Rect& outer, const Rect& inner, const Rect& clip, SpanList& out);
 
-// The pixels of the ellipse inscribed in box, one run per row of the box (x1 <= x0 when the
-// row is empty). Pixel centres inside or on the ellipse are covered.
+// The pixels of the ellipse inscribed in box, one run per row (x1 <= x0 when the row is
+// empty). Pixel centres inside or on the ellipse are covered. Only the rows of the box
+// within one row of the clip are computed, so a huge ellipse costs no more than the clip.
 struct EllipseRows {
     int top = 0;
     std::vector<std::pair<int, int>> runs;  // [x0, x1) for rows top, top + 1, ...
 };
-EllipseRows ellipse_rows(const Rect& box);
+EllipseRows ellipse_rows(const Rect& box, const Rect& clip);
 // The pixels of region that have all four neighbours in region.
 EllipseRows interior_rows(const EllipseRows& region);
 // The pixels of outer not in inner, then the pixels of inner; inner must lie inside outer.

@@ -101,13 +101,13 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     SpanList outline;
     SpanList interior;
     if (f.pen_width == 0) {
-        if (f.filled) add_rows(ellipse_rows(f.box), f.target.clip, interior);
+        if (f.filled) add_rows(ellipse_rows(f.box, f.target.clip), f.target.clip, interior);
     } else {
         const Rect outer_box = outline_box(f);
-        const EllipseRows outer = ellipse_rows(outer_box);
+        const EllipseRows outer = ellipse_rows(outer_box, f.target.clip);
         // The interior keeps the one-pixel outline closed where the edge is steep.
         EllipseRows inner = interior_rows(outer);
-        if (f.pen_width > 1) inner = intersect_rows(ellipse_rows(inset(outer_box, f.pen_width)), inner);
+        if (f.pen_width > 1) inner = intersect_rows(ellipse_rows(inset(outer_box, f.pen_width), f.target.clip), inner);
         add_rows_difference(outer, inner, f.target.clip, outline);
         if (f.filled) add_rows(inner, f.target.clip, interior);
     }

@@ -19,7 +19,8 @@ long long mul_div_round(long long a, long long b, long long c) {
 
 int map_axis(int logical, int window_org, int window_ext, int viewport_org, int viewport_ext) {
     if (window_ext == 0) return viewport_org;
-    return static_cast<int>(mul_div_round(logical - window_org, viewport_ext, window_ext)) + viewport_org;
+    const long long mapped = mul_div_round(static_cast<long long>(logical) - window_org, viewport_ext, window_ext);
+    return static_cast<int>(std::clamp<long long>(mapped + viewport_org, -(1LL << 28), 1LL << 28));
 }
 
 int scale_length(const DcState& s, int length, bool x_axis, bool to_device) {
@@ -39,13 +40,15 @@ Point to_surface(const DeviceContext& dc, int x, int y) {
     int dx;
     int dy;
     if (s.map_mode == MM_TEXT) {
-        dx = x - s.window_org.x + s.viewport_org.x;
-        dy = y - s.window_org.y + s.viewport_org.y;
+        dx = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) - s.window_org.x + s.viewport_org.x, -(1LL << 28), 1LL << 28));
+        dy = static_cast<int>(std::clamp<long long>(static_cast<long long>(y) - s.window_org.y + s.viewport_org.y, -(1LL << 28), 1LL << 28));
     } else {
         dx = map_axis(x, s.window_org.x, s.window_ext.x, s.viewport_org.x, s.viewport_ext.x);
         dy = map_axis(y, s.window_org.y, s.window_ext.y, s.viewport_org.y, s.viewport_ext.y);
     }
-    return {dx + dc.origin.x, dy + dc.origin.y};
+    // Far beyond any surface; keeps the rasterizer's integer arithmetic from overflowing.
+    constexpr int limit = 1 << 26;
+    return {std::clamp(dx + dc.origin.x, -limit, limit), std::clamp(dy + dc.origin.y, -limit, limit)};
 }
 
 Rect to_surface(const DeviceContext& dc, const RECT& rect) {

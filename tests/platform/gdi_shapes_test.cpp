@@ -142,6 +142,33 @@ TEST_F(ShapeCanvas, EllipseStaysInItsBoxAndIsSymmetric) {
     }
 }
 
+// Coordinates far outside the surface (a large isotropic scale) must cost only the clip,
+// and still draw the right part.
+TEST_F(ShapeCanvas, HugeFiguresDrawOnlyTheirVisiblePart) {
+    open(20, 20);
+    SetMapMode(hdc, MM_ISOTROPIC);
+    SetWindowExt(hdc, 1, 1);
+    SetViewportExt(hdc, 2000, 2000);
+    SetViewportOrg(hdc, 10, 10);
+    use_brush(CreateSolidBrush(RGB(255, 0, 0)));
+    use_pen(PS_INSIDEFRAME, 30, RGB(0, 0, 255));
+    Ellipse(hdc, -30000, -30000, 30000, 30000);
+    EXPECT_EQ(at(0, 0), 0xFF0000u);
+    EXPECT_EQ(at(19, 19), 0xFF0000u);
+    use_pen(PS_NULL, 0, 0);
+    use_brush(CreateSolidBrush(RGB(0, 255, 0)));
+    Rectangle(hdc, -32000, -32000, 0, 0);  // device right and bottom 10, one less without a pen
+    EXPECT_EQ(at(0, 0), 0x00FF00u);
+    EXPECT_EQ(at(8, 8), 0x00FF00u);
+    EXPECT_EQ(at(9, 9), 0xFF0000u);
+    use_pen(PS_SOLID, 0, RGB(0, 0, 0));  // width 0: one pixel at any scale
+    MoveTo(hdc, -32000, 0);
+    LineTo(hdc, 32000, 0);
+    EXPECT_EQ(at(3, 10), 0u);
+    EXPECT_EQ(at(3, 11), 0xFF0000u);
+    EXPECT_EQ(at(12, 9), 0xFF0000u);
+}
+
 // Every binary raster operation against its named formula, on lines and on the outline
 // and interior of a figure, with pen and destination values that mix all bit pairs.
 TEST_F(ShapeCanvas, EveryRasterOperationFollowsItsTruthTable) {
