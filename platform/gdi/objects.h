@@ -64,6 +64,19 @@ struct DcState {
     Point current_position;
 };
 
+// The wide strokes drawn by consecutive LineTo calls since the last MoveTo, so that a
+// polyline drawn with an inverting raster operation inverts each of its pixels once: where
+// a segment overlaps the ones before it (the round joins), it is not painted again.
+struct StrokePath {
+    bool active = false;
+    HPEN pen;
+    int width = 0;
+    int rop2 = 0;
+    Point end;                                     // surface coordinates
+    Rect clip;
+    std::vector<std::vector<std::pair<int, int>>> rows;  // covered runs, rows from clip.top
+};
+
 // A device context draws into part of a surface. origin is where the DC's device (0, 0)
 // lies on the surface; bounds is the part of the surface it may touch (surface coordinates),
 // which is also its clip rectangle.
@@ -74,6 +87,7 @@ struct DeviceContext {
     bool memory = false;
     DcState state;
     std::vector<DcState> saved;
+    StrokePath path;
 
     // The clip rectangle, kept inside the surface even if the surface shrank under the DC.
     Rect clip() const { return surface ? bounds.intersect(surface->bounds()) : Rect{}; }

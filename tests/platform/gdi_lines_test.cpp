@@ -194,6 +194,29 @@ TEST_F(LineCanvas, NotXorStrokeDrawnTwiceRestoresEveryPixel) {
     }
 }
 
+// An outlined hand: a closed wide polyline. Its round joins overlap, yet with R2_NOTXORPEN
+// each of its pixels is inverted once, exactly the pixels R2_COPYPEN paints.
+TEST_F(LineCanvas, NotXorPolylineInvertsEachPixelOfTheWholeStrokeOnce) {
+    const int path[][2] = {{50, 8}, {62, 50}, {50, 58}, {38, 50}, {50, 8}};
+    auto draw = [&] {
+        MoveTo(hdc, path[0][0], path[0][1]);
+        for (int i = 1; i < 5; ++i) LineTo(hdc, path[i][0], path[i][1]);
+    };
+    open(100, 70);
+    use_pen(PS_SOLID, 9, RGB(0, 0, 0));
+    draw();
+    const auto covered = lit();
+    delete_dc(hdc);
+
+    open(100, 70);
+    use_pen(PS_SOLID, 9, RGB(0, 0, 0));
+    SetROP2(hdc, R2_NOTXORPEN);
+    draw();
+    EXPECT_EQ(lit(), covered);
+    draw();
+    EXPECT_TRUE(lit().empty());
+}
+
 TEST_F(LineCanvas, WidePenScalesWithTheIsotropicMapping) {
     open(100, 100);
     SetMapMode(hdc, MM_ISOTROPIC);
