@@ -1,19 +1,22 @@
 #include "platform/gdi/objects.h"
 
-#include <optional>
+#include <cassert>
 
 namespace platform::gdi {
 
 namespace {
 
-// Handle values start above 0 (the null handle) and wrap within 16 bits.
+// Handle values start above 0 (the null handle) and wrap within 16 bits. Freed handles are
+// reused only after the counter has gone round, so a stale handle rarely finds a new object.
 constexpr size_t table_size = 0x4000;
+constexpr size_t stock_count = 17;
 
 struct ObjectTable {
-    std::vector<std::optional<GdiObject>> slots = std::vector<std::optional<GdiObject>>(table_size);
+    std::vector<std::unique_ptr<GdiObject>> slots = std::vector<std::unique_ptr<GdiObject>>(table_size);
     uint16_t next = 1;
     size_t live = 0;
-    std::array<uint16_t, 17> stock{};
+    std::array<uint16_t, stock_count> stock{};
+    uint16_t stock_bitmap = 0;
     bool stock_made = false;
 };
 
@@ -22,46 +25,13 @@ ObjectTable& table() {
     return instance;
 }
 
-void make_stock_objects();
-
-}  // namespace
-
-uint16_t create_object(ObjectData data, bool stock) {
-    ObjectTable& t = table();
-    for (size_t tries = 0; tries < table_size - 1; ++tries) {
-        const uint16_t handle = t.next;
-        t.next = static_cast<uint16_t>(static_cast<size_t>(t.next) + 1 >= table_size ? 1 : t.next + 1);
-        if (!t.slots[handle]) {
-            t.slots[handle] = GdiObject{std::move(data), stock, 0};
-            if (!stock) ++t.live;
-            return handle;
-        }
-    }
-    return 0;
+LOGFONT stock_logfont(const char* face, int height, int weight) {
+    LOGFONT lf;
+    lf.lfHeight = static_cast<int16_t>(height);
+    lf.lfWeight = static_cast<int16_t>(weight);
+    for (size_t i = 0; face[i] && i + 1 < sizeof lf.lfFaceName; ++i) lf.lfFaceName[i] = face[i];
+    return lf;
 }
-
-GdiObject* find_object(uint16_t handle) {
-    ObjectTable& t = table();
-    if (handle == 0 || handle >= table_size || !t.slots[handle]) return nullptr;
-    return &*t.slots[handle];
-}
-
-void destroy_object(uint16_t handle) {
-    ObjectTable& t = table();
-    GdiObject* object = find_object(handle);
-    if (!object) return;
-    if (!object->stock) --t.live;
-    t.slots[handle].reset();
-}
-
-size_t live_object_count() { return table().live; }
-
-void reset_objects() {
-    ObjectTable& t = table();
-    t = ObjectTable{};
-}
-
-namespace {
 
 void make_stock_objects() {
     ObjectTable& t = table();
@@ -74,6 +44,9 @@ void make_stock_objects() {
         return create_object(b, true);
     };
     auto pen = [](int style, COLORREF color) { return create_object(PenObject{style, 0, color}, true); };
+    auto font = [](const char* face, int height, int weight) {
+        return create_object(FontObject{stock_logfont(face, height, weight)}, true);
+    };
     t.stock[WHITE_BRUSH] = brush(BrushObject::Kind::solid, RGB(255, 255, 255));
     t.stock[LTGRAY_BRUSH] = brush(BrushObject::Kind::solid, RGB(192, 192, 192));
     t.stock[GRAY_BRUSH] = brush(BrushObject::Kind::solid, RGB(128, 128, 128));
@@ -83,32 +56,113 @@ void make_stock_objects() {
     t.stock[WHITE_PEN] = pen(PS_SOLID, RGB(255, 255, 255));
     t.stock[BLACK_PEN] = pen(PS_SOLID, RGB(0, 0, 0));
     t.stock[NULL_PEN] = pen(PS_NULL, 0);
-    const uint16_t system_font = create_object(FontObject{LOGFONT{}}, true);
-    for (int index : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
-                      DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT}) {
-        t.stock[index] = system_font;
+    const uint16_t system_font = font("System", 16, FW_BOLD);
+    const uint16_t fixed_font = font("Terminal", 16, FW_NORMAL);
+    t.stock[SYSTEM_FONT] = system_font;
+    t.stock[DEVICE_DEFAULT_FONT] = system_font;
+    t.stock[OEM_FIXED_FONT] = fixed_font;
+    t.stock[ANSI_FIXED_FONT] = fixed_font;
+    t.stock[SYSTEM_FIXED_FONT] = fixed_font;
+    t.stock[ANSI_VAR_FONT] = font("MS Sans Serif", 13, FW_NORMAL);
+    // A memory DC starts with a 1 x 1 monochrome bitmap, as on Windows.
+    BitmapObject bitmap;
+    bitmap.surface.resize(1, 1, 0xFFFFFF);
+    bitmap.surface.dirty.clear();
+    bitmap.monochrome = true;
+    t.stock_bitmap = create_object(std::move(bitmap), true);
+}
+
+void adjust_selections(const DcState& state, int delta) {
+    for (uint16_t h : {state.pen.value, state.brush.value, state.font.value, state.bitmap.value}) {
+        if (GdiObject* object = find_object(h)) {
+            object->selections += delta;
+            assert(object->selections >= 0);
+        }
     }
 }
 
 }  // namespace
 
-HDC create_window_dc(Surface* surface, Point origin, Rect bounds) {
+uint16_t create_object(ObjectData data, bool stock) {
+    ObjectTable& t = table();
+    for (size_t tries = 0; tries < table_size - 1; ++tries) {
+        const uint16_t handle = t.next;
+        t.next = static_cast<uint16_t>(static_cast<size_t>(t.next) + 1 >= table_size ? 1 : t.next + 1);
+        if (!t.slots[handle]) {
+            t.slots[handle] = std::make_unique<GdiObject>(GdiObject{std::move(data), stock, 0});
+            if (!stock) ++t.live;
+            return handle;
+        }
+    }
+    return 0;
+}
+
+GdiObject* find_object(uint16_t handle) {
+    ObjectTable& t = table();
+    if (handle == 0 || handle >= table_size) return nullptr;
+    return t.slots[handle].get();
+}
+
+void destroy_object(uint16_t handle) {
+    ObjectTable& t = table();
+    GdiObject* object = find_object(handle);
+    if (!object) return;
+    if (!object->stock) --t.live;
+    t.slots[handle].reset();
+}
+
+size_t live_object_count() { return table().live; }
+
+void reset_objects() { table() = ObjectTable{}; }
+
+uint16_t stock_handle(int index) {
+    if (index < 0 || index >= static_cast<int>(stock_count)) return 0;
     make_stock_objects();
+    return table().stock[static_cast<size_t>(index)];
+}
+
+uint16_t stock_bitmap_handle() {
+    make_stock_objects();
+    return table().stock_bitmap;
+}
+
+void retain_selection(const DcState& state) { adjust_selections(state, +1); }
+void release_selection(const DcState& state) { adjust_selections(state, -1); }
+
+namespace {
+
+HDC create_dc(DeviceContext dc) {
+    make_stock_objects();
+    dc.state.pen = HPEN(table().stock[BLACK_PEN]);
+    dc.state.brush = HBRUSH(table().stock[WHITE_BRUSH]);
+    dc.state.font = HFONT(table().stock[SYSTEM_FONT]);
+    const DcState state = dc.state;
+    const uint16_t handle = create_object(std::move(dc));
+    if (handle) retain_selection(state);
+    return HDC(handle);
+}
+
+}  // namespace
+
+HDC create_window_dc(Surface* surface, Point origin, Rect bounds) {
     DeviceContext dc;
     dc.surface = surface;
     dc.origin = origin;
     dc.bounds = bounds.intersect(surface ? surface->bounds() : Rect{});
-    dc.state.pen = HPEN(table().stock[BLACK_PEN]);
-    dc.state.brush = HBRUSH(table().stock[WHITE_BRUSH]);
-    dc.state.font = HFONT(table().stock[SYSTEM_FONT]);
-    const uint16_t handle = create_object(std::move(dc));
-    if (handle) {
-        for (uint16_t selected : {table().stock[BLACK_PEN], table().stock[WHITE_BRUSH],
-                                  table().stock[SYSTEM_FONT]}) {
-            ++find_object(selected)->selections;
-        }
-    }
-    return HDC(handle);
+    return create_dc(std::move(dc));
+}
+
+HDC create_memory_dc() {
+    make_stock_objects();
+    BitmapObject* bitmap = find<BitmapObject>(table().stock_bitmap);
+    DeviceContext dc;
+    dc.memory = true;
+    dc.surface = &bitmap->surface;
+    dc.bounds = bitmap->surface.bounds();
+    dc.state.bitmap = HBITMAP(table().stock_bitmap);
+    HDC hdc = create_dc(std::move(dc));
+    if (hdc) ++bitmap->selected_into;
+    return hdc;
 }
 
 DeviceContext* find_dc(HDC hdc) { return find<DeviceContext>(hdc.value); }
@@ -116,19 +170,48 @@ DeviceContext* find_dc(HDC hdc) { return find<DeviceContext>(hdc.value); }
 void delete_dc(HDC hdc) {
     DeviceContext* dc = find_dc(hdc);
     if (!dc) return;
-    for (uint16_t selected : {dc->state.pen.value, dc->state.brush.value, dc->state.font.value,
-                              dc->state.bitmap.value}) {
-        if (GdiObject* object = find_object(selected)) --object->selections;
-    }
+    release_selection(dc->state);
+    for (const DcState& saved : dc->saved) release_selection(saved);
     if (BitmapObject* bitmap = find<BitmapObject>(dc->state.bitmap.value)) --bitmap->selected_into;
     destroy_object(hdc.value);
+}
+
+HBITMAP create_bitmap(int width, int height, const uint32_t* pixels) {
+    if (width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF) return nullptr;
+    if (static_cast<long long>(width) * height > (1LL << 26)) return nullptr;
+    BitmapObject bitmap;
+    bitmap.surface.resize(width, height, 0);
+    bitmap.surface.dirty.clear();
+    if (pixels) {
+        for (size_t i = 0; i < bitmap.surface.pixels.size(); ++i) bitmap.surface.pixels[i] = pixels[i] & 0xFFFFFF;
+    }
+    return HBITMAP(create_object(std::move(bitmap)));
+}
+
+HICON create_icon(const uint32_t* pixels, const uint8_t* transparent) {
+    if (!pixels) return nullptr;
+    IconObject icon;
+    for (size_t i = 0; i < icon.image.size(); ++i) {
+        icon.image[i] = pixels[i] & 0xFFFFFF;
+        icon.and_mask[i] = transparent && transparent[i] ? 0xFFFFFF : 0;
+    }
+    return HICON(create_object(icon));
+}
+
+bool destroy_icon(HICON icon) {
+    if (!find<IconObject>(icon.value)) return false;
+    destroy_object(icon.value);
+    return true;
+}
+
+const Surface* bitmap_surface(HBITMAP bitmap) {
+    const BitmapObject* object = find<BitmapObject>(bitmap.value);
+    return object ? &object->surface : nullptr;
 }
 
 }  // namespace platform::gdi
 
 HGDIOBJ GetStockObject(int index) {
     using namespace platform::gdi;
-    if (index < 0 || index > SYSTEM_FIXED_FONT) return nullptr;
-    make_stock_objects();
-    return HGDIOBJ(table().stock[static_cast<size_t>(index)]);
+    return HGDIOBJ(stock_handle(index));
 }

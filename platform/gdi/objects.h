@@ -23,7 +23,10 @@ struct BrushObject {
     enum class Kind { solid, null, pattern };
     Kind kind = Kind::solid;
     COLORREF color = 0;
-    std::array<uint32_t, 64> pattern{};  // 8 x 8 pixels, row-major, for Kind::pattern
+    // Kind::pattern: 8 x 8 pixels, row-major. A monochrome pattern holds black and white,
+    // which draw in the DC's text and background colours.
+    std::array<uint32_t, 64> pattern{};
+    bool monochrome = false;
 };
 
 struct FontObject {
@@ -32,14 +35,22 @@ struct FontObject {
 
 struct BitmapObject {
     Surface surface;
-    int selected_into = 0;  // memory DCs holding it
+    bool monochrome = false;  // pixels are black or white only
+    int selected_into = 0;    // memory DCs holding it now: at most one
+};
+
+// An icon: a 32 x 32 image drawn as (screen AND mask) XOR image, as Windows draws icons.
+struct IconObject {
+    static constexpr int size = 32;
+    std::array<uint32_t, size * size> image{};
+    std::array<uint32_t, size * size> and_mask{};  // 0xFFFFFF keeps the screen pixel, 0 replaces it
 };
 
 struct DcState {
     HPEN pen;
     HBRUSH brush;
     HFONT font;
-    HBITMAP bitmap;
+    HBITMAP bitmap;  // memory DCs only
     int rop2 = R2_COPYPEN;
     COLORREF bk_color = RGB(255, 255, 255);
     COLORREF text_color = RGB(0, 0, 0);
@@ -53,8 +64,22 @@ struct DcState {
     Point current_position;
 };
 
+// The wide strokes drawn by consecutive LineTo calls since the last MoveTo, so that a
+// polyline drawn with an inverting raster operation inverts each of its pixels once: where
+// a segment overlaps the ones before it (the round joins), it is not painted again.
+struct StrokePath {
+    bool active = false;
+    HPEN pen;
+    int width = 0;
+    int rop2 = 0;
+    Point end;                                     // surface coordinates
+    Rect clip;
+    std::vector<std::vector<std::pair<int, int>>> rows;  // covered runs, rows from clip.top
+};
+
 // A device context draws into part of a surface. origin is where the DC's device (0, 0)
-// lies on the surface; bounds is the part of the surface it may touch (surface coordinates).
+// lies on the surface; bounds is the part of the surface it may touch (surface coordinates),
+// which is also its clip rectangle.
 struct DeviceContext {
     Surface* surface = nullptr;
     Point origin;
@@ -62,14 +87,19 @@ struct DeviceContext {
     bool memory = false;
     DcState state;
     std::vector<DcState> saved;
+    StrokePath path;
+
+    // The clip rectangle, kept inside the surface even if the surface shrank under the DC.
+    Rect clip() const { return surface ? bounds.intersect(surface->bounds()) : Rect{}; }
 };
 
-using ObjectData = std::variant<PenObject, BrushObject, FontObject, BitmapObject, DeviceContext>;
+using ObjectData =
+    std::variant<PenObject, BrushObject, FontObject, BitmapObject, IconObject, DeviceContext>;
 
 struct GdiObject {
     ObjectData data;
     bool stock = false;
-    int selections = 0;  // DCs that have it selected; such an object cannot be deleted
+    int selections = 0;  // DC states (current and saved) that hold it; such an object cannot be deleted
 };
 
 // Creates an object and returns its 16-bit handle value, 0 when the table is full.
@@ -91,7 +121,28 @@ HDC create_window_dc(Surface* surface, Point origin, Rect bounds);
 void delete_dc(HDC hdc);
 DeviceContext* find_dc(HDC hdc);
 
+// A memory DC with the stock 1 x 1 bitmap selected, as CreateCompatibleDC makes it.
+HDC create_memory_dc();
+
+// Resources for res/ and USER. pixels are rows of 0x00RRGGBB, top row first, no padding.
+HBITMAP create_bitmap(int width, int height, const uint32_t* pixels);
+// transparent holds one byte per pixel, non-zero where the screen shows through. Under a
+// transparent pixel the image is XORed onto the screen (as Windows icons do): give 0 there
+// for plain transparency.
+HICON create_icon(const uint32_t* pixels, const uint8_t* transparent);
+bool destroy_icon(HICON icon);
+// The pixels of a bitmap, null for a bad handle.
+const Surface* bitmap_surface(HBITMAP bitmap);
+
+// Selection bookkeeping for the DC's object slots.
+void retain_selection(const DcState& state);
+void release_selection(const DcState& state);
+
 // Drops every object, stock ones too; the next use recreates the stock objects.
 void reset_objects();
+
+// The handle of a stock object, by GetStockObject index; the stock bitmap is below.
+uint16_t stock_handle(int index);
+uint16_t stock_bitmap_handle();
 
 }  // namespace platform::gdi

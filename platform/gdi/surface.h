@@ -25,6 +25,13 @@ struct Canvas {
     int stride = 0;
 
     uint32_t* row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * stride; }
+    Rect bounds() const { return {0, 0, width, height}; }
+    // The part of this canvas inside rect; its (0, 0) is rect's top-left.
+    Canvas sub(const Rect& rect) const {
+        const Rect r = rect.intersect(bounds());
+        if (r.empty()) return {pixels, 0, 0, stride};
+        return {row(r.top) + r.left, r.width(), r.height(), stride};
+    }
 };
 
 // The rectangles touched since the host last saw the surface, coalesced so that a burst

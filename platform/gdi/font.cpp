@@ -1,0 +1,336 @@
+#include "platform/gdi/font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <map>
+#include <optional>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+namespace platform::gdi {
+
+namespace {
+
+constexpr int default_cell_height = 16;
+constexpr int max_cell_height = 512;  // keeps a wild LOGFONT from rendering gigantic glyphs
+constexpr size_t face_cache_size = 12;
+
+// Windows code page 1252 in 0x80..0x9F; the rest of the byte range is Latin-1.
+constexpr std::array<uint16_t, 32> cp1252_high = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+uint32_t unicode_from_ansi(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? cp1252_high[c - 0x80] : c; }
+
+struct FontRequest {
+    std::string family;  // a fontconfig family
+    int weight = FW_NORMAL;
+    bool italic = false;
+    bool operator<(const FontRequest& o) const {
+        return std::tie(family, weight, italic) < std::tie(o.family, o.weight, o.italic);
+    }
+};
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+
+struct FaceKey {
+    std::string path;
+    int index = 0;
+    int height = 0;  // device height as requested: sign kept
+    int weight = 0;
+    bool italic = false;
+    bool underline = false;
+    bool strike_out = false;
+    bool operator==(const FaceKey&) const = default;
+};
+
+std::string lower(const char* s, size_t max) {
+    std::string out;
+    for (size_t i = 0; i < max && s[i]; ++i) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(s[i]))));
+    return out;
+}
+
+// The Windows 3.1 face names programs ask for, as the families on this machine.
+FontRequest request_for(const LOGFONT& lf) {
+    FontRequest r;
+    const std::string face = lower(lf.lfFaceName, LF_FACESIZE);
+    r.weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+    r.italic = lf.lfItalic != 0;
+    if (face == "system") {
+        r.family = "DejaVu Sans";
+        r.weight = std::max(r.weight, static_cast<int>(FW_BOLD));  // the System font exists in bold only
+    } else if (face == "terminal" || face == "fixedsys" || face == "courier" || face == "courier new") {
+        r.family = "DejaVu Sans Mono";
+    } else if (face == "tms rmn" || face == "ms serif" || face == "times new roman" || face == "times") {
+        r.family = "DejaVu Serif";
+    } else if (face.empty() || face == "helv" || face == "ms sans serif" || face == "arial" ||
+               face == "helvetica" || face == "small fonts") {
+        if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN) {
+            r.family = "DejaVu Sans Mono";
+        } else if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) {
+            r.family = "DejaVu Serif";
+        } else {
+            r.family = "DejaVu Sans";
+        }
+    } else {
+        r.family = std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    }
+    return r;
+}
+
+class GlyphlessFace final : public FontFace {
+public:
+    explicit GlyphlessFace(int height, const LOGFONT& lf) {
+        metrics_.height = height;
+        metrics_.ascent = height * 4 / 5;
+        metrics_.descent = height - metrics_.ascent;
+        metrics_.ave_char_width = std::max(1, height / 2);
+        metrics_.weight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+        metrics_.italic = lf.lfItalic != 0;
+        metrics_.underline = lf.lfUnderline != 0;
+        metrics_.strike_out = lf.lfStrikeOut != 0;
+        metrics_.strike_offset = metrics_.ascent / 3;
+        empty_.advance = metrics_.ave_char_width;
+    }
+    const Glyph& glyph(unsigned char) override { return empty_; }
+
+private:
+    Glyph empty_;
+};
+
+class FreeTypeFace final : public FontFace {
+public:
+    FreeTypeFace(FT_Face face, const LOGFONT& lf, int device_height) : face_(face) {
+        const FT_Long upem = face->units_per_EM ? face->units_per_EM : 2048;
+        long ascender = face->ascender;
+        long descender = -face->descender;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+            ascender = os2->usWinAscent;
+            descender = os2->usWinDescent;
+        }
+        if (ascender + descender <= 0) {
+            ascender = upem * 4 / 5;
+            descender = upem - ascender;
+        }
+        const double cell_units = static_cast<double>(ascender + descender);
+        // Positive heights ask for the cell, negative ones for the character (em) height.
+        double em;
+        int cell;
+        if (device_height > 0) {
+            cell = device_height;
+            em = cell * static_cast<double>(upem) / cell_units;
+        } else {
+            em = -device_height;
+            cell = std::max(1, static_cast<int>(std::lround(cell_units * em / upem)));
+        }
+        scale_ = em / upem;
+        FT_Set_Char_Size(face_, 0, std::max<FT_F26Dot6>(64, std::lround(em * 64)), 72, 72);
+
+        const int want_weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+        embolden_ = want_weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+        oblique_ = lf.lfItalic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+
+        FontMetrics& m = metrics_;
+        m.height = cell;
+        m.ascent = std::min(cell, static_cast<int>(std::lround(ascender * scale_)));
+        m.descent = cell - m.ascent;
+        m.internal_leading = std::max(0, cell - static_cast<int>(std::lround(em)));
+        if (hhea) {
+            const long hhea_height = hhea->Ascender - hhea->Descender;
+            const long gap = hhea->Line_Gap - ((ascender + descender) - hhea_height);
+            m.external_leading = std::max(0, static_cast<int>(std::lround(gap * scale_)));
+        }
+        m.weight = (face->style_flags & FT_STYLE_FLAG_BOLD) || embolden_ ? std::max(want_weight, 700) : want_weight;
+        m.italic = lf.lfItalic != 0;
+        m.underline = lf.lfUnderline != 0;
+        m.strike_out = lf.lfStrikeOut != 0;
+        m.fixed_pitch = FT_IS_FIXED_WIDTH(face);
+        m.underline_thickness = std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale_)));
+        m.underline_offset = std::max(1, static_cast<int>(std::lround(-face->underline_position * scale_)) -
+                                             m.underline_thickness / 2);
+        m.underline_offset = std::min(m.underline_offset, std::max(0, m.descent - m.underline_thickness));
+        m.strike_offset = os2 && os2->version != 0xFFFF && os2->yStrikeoutPosition > 0
+                              ? static_cast<int>(std::lround(os2->yStrikeoutPosition * scale_))
+                              : m.ascent / 3;
+        if (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0) {
+            m.ave_char_width = std::max(1, static_cast<int>(std::lround(os2->xAvgCharWidth * scale_)));
+        } else {
+            m.ave_char_width = std::max(1, glyph('x').advance);
+        }
+    }
+    ~FreeTypeFace() override { FT_Done_Face(face_); }
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+
+    const Glyph& glyph(unsigned char c) override {
+        std::optional<Glyph>& slot = glyphs_[c];
+        if (!slot) slot = render(c);
+        return *slot;
+    }
+
+private:
+    Glyph render(unsigned char c) {
+        Glyph g;
+        const FT_UInt index = FT_Get_Char_Index(face_, unicode_from_ansi(c));
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) {
+            g.advance = metrics_.ave_char_width;
+            return g;
+        }
+        FT_GlyphSlot slot = face_->glyph;
+        if (embolden_) FT_GlyphSlot_Embolden(slot);
+        if (oblique_) FT_GlyphSlot_Oblique(slot);
+        g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (c < 0x20) return g;  // control characters take space but show nothing
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
+        g.width = static_cast<int>(bitmap.width);
+        g.height = static_cast<int>(bitmap.rows);
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+        for (int y = 0; y < g.height; ++y) {
+            const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+            std::memcpy(g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width), row,
+                        static_cast<size_t>(g.width));
+        }
+        return g;
+    }
+
+    FT_Face face_;
+    double scale_ = 1;
+    bool embolden_ = false;
+    bool oblique_ = false;
+    std::array<std::optional<Glyph>, 256> glyphs_;
+};
+
+class FontEngine {
+public:
+    FontEngine() {
+        ft_ok_ = FT_Init_FreeType(&library_) == 0;
+        config_ = FcInitLoadConfigAndFonts();
+    }
+    ~FontEngine() {
+        faces_.clear();
+        if (ft_ok_) FT_Done_FreeType(library_);
+        if (config_) FcConfigDestroy(config_);
+    }
+    FontEngine(const FontEngine&) = delete;
+    FontEngine& operator=(const FontEngine&) = delete;
+
+    FontFace& face(const LOGFONT& lf, int device_height) {
+        int height = device_height == 0 ? default_cell_height : device_height;
+        height = std::clamp(height, -max_cell_height, max_cell_height);
+        const FontRequest request = request_for(lf);
+        std::optional<FontFile> file = find_file(request);
+        FaceKey key{file ? file->path : std::string(), file ? file->index : 0, height, request.weight,
+                    request.italic, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+        for (auto it = faces_.begin(); it != faces_.end(); ++it) {
+            if (it->first == key) {
+                faces_.splice(faces_.begin(), faces_, it);  // most recently used first
+                return *faces_.front().second;
+            }
+        }
+        LOGFONT effective = lf;
+        effective.lfWeight = static_cast<int16_t>(request.weight);
+        std::unique_ptr<FontFace> made = open(file, effective, height);
+        if (!made && file) {
+            // The match would not load: fall back to the default face.
+            file = find_file(FontRequest{"DejaVu Sans", request.weight, request.italic});
+            made = open(file, effective, height);
+        }
+        if (!made) made = std::make_unique<GlyphlessFace>(std::abs(height), effective);
+        faces_.emplace_front(key, std::move(made));
+        if (faces_.size() > face_cache_size) faces_.pop_back();
+        return *faces_.front().second;
+    }
+
+    size_t cached() const { return faces_.size(); }
+
+private:
+    std::unique_ptr<FontFace> open(const std::optional<FontFile>& file, const LOGFONT& lf, int height) {
+        if (!file || !ft_ok_) return nullptr;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, file->path.c_str(), file->index, &face) != 0) return nullptr;
+        if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
+        return std::make_unique<FreeTypeFace>(face, lf, height);
+    }
+
+    std::optional<FontFile> find_file(const FontRequest& request) {
+        if (auto it = files_.find(request); it != files_.end()) return it->second;
+        std::optional<FontFile> found;
+        if (config_) {
+            FcPattern* pattern = FcPatternCreate();
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+            FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
+            FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+            FcConfigSubstitute(config_, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+                FcChar8* path = nullptr;
+                int index = 0;
+                if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+                    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                    found = FontFile{reinterpret_cast<const char*>(path), index};
+                }
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pattern);
+        }
+        files_[request] = found;
+        return found;
+    }
+
+    FT_Library library_ = nullptr;
+    bool ft_ok_ = false;
+    FcConfig* config_ = nullptr;
+    std::map<FontRequest, std::optional<FontFile>> files_;
+    std::list<std::pair<FaceKey, std::unique_ptr<FontFace>>> faces_;
+};
+
+FontEngine& engine() {
+    static FontEngine instance;
+    return instance;
+}
+
+}  // namespace
+
+int FontFace::text_width(const char* text, int count) {
+    int width = 0;
+    for (int i = 0; i < count; ++i) width += glyph(static_cast<unsigned char>(text[i])).advance;
+    return width;
+}
+
+int FontFace::max_char_width() {
+    if (max_char_width_ < 0) {
+        max_char_width_ = 0;
+        for (int c = 0x20; c <= 0xFF; ++c) {
+            max_char_width_ = std::max(max_char_width_, glyph(static_cast<unsigned char>(c)).advance);
+        }
+    }
+    return max_char_width_;
+}
+
+FontFace& font_face(const LOGFONT& logfont, int device_height) { return engine().face(logfont, device_height); }
+
+size_t cached_face_count() { return engine().cached(); }
+
+}  // namespace platform::gdi

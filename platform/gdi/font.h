@@ -1,0 +1,67 @@
+// Faces for LOGFONTs: found with fontconfig, drawn with FreeType, cached so that drawing
+// the same text again costs no glyph rendering.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win16/gdi.h"
+
+namespace platform::gdi {
+
+// One rendered character: 8-bit coverage rows, placed relative to the pen position on the
+// baseline (left: pixels right of the pen; top: pixels above the baseline).
+struct Glyph {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    int advance = 0;  // whole pixels, so that text widths add up exactly
+    std::vector<uint8_t> coverage;
+};
+
+// Device pixels.
+struct FontMetrics {
+    int height = 0;  // the cell: ascent + descent
+    int ascent = 0;
+    int descent = 0;
+    int internal_leading = 0;
+    int external_leading = 0;
+    int ave_char_width = 0;
+    int weight = FW_NORMAL;
+    bool italic = false;
+    bool underline = false;
+    bool strike_out = false;
+    bool fixed_pitch = false;
+    int underline_offset = 0;  // top of the underline, pixels below the baseline
+    int underline_thickness = 1;
+    int strike_offset = 0;     // top of the strike-out line, pixels above the baseline
+};
+
+class FontFace {
+public:
+    virtual ~FontFace() = default;
+    const FontMetrics& metrics() const { return metrics_; }
+    // ANSI code page character.
+    virtual const Glyph& glyph(unsigned char c) = 0;
+    int text_width(const char* text, int count);
+    int max_char_width();
+
+protected:
+    FontMetrics metrics_;
+    int max_char_width_ = -1;
+};
+
+// The face for logfont at a device height (the LOGFONT height mapped to device pixels:
+// positive = cell height, negative = character height, 0 = the default size). Never fails:
+// a font that cannot be found or loaded becomes the default face, and without any font
+// file a face that draws nothing. The reference stays valid until the next call.
+FontFace& font_face(const LOGFONT& logfont, int device_height);
+
+// Faces currently cached; they are bounded, and freed at exit.
+size_t cached_face_count();
+
+}  // namespace platform::gdi

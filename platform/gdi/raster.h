@@ -1,0 +1,75 @@
+// The rasterizer: coverage of lines and figures as spans, and the raster operation applied
+// once to each covered pixel. Coordinates are surface pixels; pixel (x, y) is the unit
+// square whose centre is the point (x, y). Every function clips to the clip rectangle it
+// is given and touches nothing outside it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/geometry.h"
+#include "platform/gdi/surface.h"
+
+namespace platform::gdi {
+
+// What a pen or brush puts down: one colour, or an 8 x 8 pattern whose cell (0, 0) lies
+// on every surface pixel (origin.x + 8i, origin.y + 8j).
+struct Paint {
+    uint32_t color = 0;
+    bool patterned = false;
+    std::array<uint32_t, 64> pattern{};
+    Point origin;
+
+    static Paint solid(uint32_t pixel) { return Paint{pixel, false, {}, {}}; }
+    const uint32_t* pattern_row(int y) const { return pattern.data() + ((y - origin.y) & 7) * 8; }
+};
+
+// Half-open run of pixels [x0, x1) on row y.
+struct Span {
+    int y = 0;
+    int x0 = 0;
+    int x1 = 0;
+};
+
+// A coverage set: spans on distinct pixels, each pixel at most once.
+using SpanList = std::vector<Span>;
+
+// Applies the raster operation of paint to every pixel of the spans and returns the
+// rectangle they cover. The spans must already lie inside the canvas.
+Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint, int rop2);
+
+// A one-pixel line, Bresenham stepping along the major axis: lights |major delta| pixels
+// from `from`, `to` itself excluded. Returns the rectangle touched.
+Rect draw_thin_line(const Canvas& canvas, const Rect& clip, Point from, Point to, uint32_t pixel,
+                    int rop2);
+
+// The sweep of a disc of diameter `width` (device pixels, >= 2) from `from` to `to`: one
+// convex run per row, round ends. An even width centres the disc half a pixel up and left,
+// so that the stroke covers exactly `width` rows or columns across.
+void add_stroke_spans(Point from, Point to, int width, const Rect& clip, SpanList& out);
+
+// The pixels of box.
+void add_box_spans(const Rect& box, const Rect& clip, SpanList& out);
+// The pixels of outer that are not in inner (inner inside outer, or empty).
+void add_ring_spans(const Rect& outer, const Rect& inner, const Rect& clip, SpanList& out);
+
+// The pixels of the ellipse inscribed in box, one run per row (x1 <= x0 when the row is
+// empty). Pixel centres inside or on the ellipse are covered. Only the rows of the box
+// within one row of the clip are computed, so a huge ellipse costs no more than the clip.
+struct EllipseRows {
+    int top = 0;
+    std::vector<std::pair<int, int>> runs;  // [x0, x1) for rows top, top + 1, ...
+};
+EllipseRows ellipse_rows(const Rect& box, const Rect& clip);
+// The pixels of region that have all four neighbours in region.
+EllipseRows interior_rows(const EllipseRows& region);
+// The pixels of outer not in inner, then the pixels of inner; inner must lie inside outer.
+void add_rows_difference(const EllipseRows& outer, const EllipseRows& inner, const Rect& clip,
+                         SpanList& out);
+void add_rows(const EllipseRows& region, const Rect& clip, SpanList& out);
+
+// Bounding rectangle of spans.
+Rect spans_bounds(const SpanList& spans);
+
+}  // namespace platform::gdi
