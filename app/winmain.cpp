@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "clock/random.h"
 #include "clock/state.h"
+#include "face/dust.h"
 #include "face/geometry.h"
 #include "settings/settings.h"
 
@@ -41,7 +42,9 @@ void ShowClockWindow(HWND hwnd, int show) {
     UpdateWindow(hwnd);
 }
 
-int RunMessageLoop() {
+// Polls; while the queue is empty, draws the dust a speck at a time, and once every speck
+// of the pass is down waits for the next message instead of polling on.
+int RunMessageLoop(HWND hwnd) {
     MSG msg;
     for (;;) {
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -50,9 +53,11 @@ int RunMessageLoop() {
             DispatchMessage(&msg);
             continue;
         }
-        // Nothing waits. The dust is drawn here a speck at a time once it exists; until then
-        // there is nothing to do before the next message.
-        WaitMessage();
+        if (clockState.specksDrawn <= clockState.gomi) {
+            DrawDustSpeck(hwnd);
+        } else {
+            WaitMessage();
+        }
     }
 }
 
@@ -91,5 +96,5 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     SetWindowPos(hwnd, clockState.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_RECOMPUTE_FRAME);
     // 13, 14. Show it as saved, paint at once, and run.
     ShowClockWindow(hwnd, show);
-    return RunMessageLoop();
+    return RunMessageLoop(hwnd);
 }

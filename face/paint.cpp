@@ -1,5 +1,7 @@
-// The painting step of the tick: the device context, and telling the dust when to start
-// again. The mechanism's books are kept inside it, after the drawing and before release.
+// The painting step of the tick. It paints incrementally: an ordinary second inverts the
+// old second hand away and the new one in; a new minute paints the old hands over and draws
+// marks and hands again over a face that is not cleared; a paint message clears it first.
+// Device pixels; after step 8 the origin is the face centre, y downward.
 #include "face/paint.h"
 
 #include <algorithm>
@@ -9,6 +11,103 @@
 #include "clock/tick.h"
 #include "face/geometry.h"
 
+namespace {
+
+constexpr int ERASING_PEN_WIDTH = 2;
+constexpr COLORREF INVERSION_COLOR = RGB(0, 0, 0);
+constexpr COLORREF ICON_OUTER_FRAME = RGB(0, 0, 0);
+constexpr COLORREF ICON_INNER_FRAME = RGB(0, 255, 255);
+
+struct WorkingColors {
+    COLORREF hand, background, dial, dial5, character;
+};
+
+// Only the low 8 bits of each stored component count.
+COLORREF FromSlot(const ColorValue& v) { return RGB(v.red & 0xFF, v.green & 0xFF, v.blue & 0xFF); }
+
+WorkingColors BuildWorkingColors() {
+    const ColorValue* c = clockState.colors;
+    return {FromSlot(c[COLOR_HAND]), FromSlot(c[COLOR_BACK]), FromSlot(c[COLOR_DIAL]), FromSlot(c[COLOR_DIAL5]),
+            FromSlot(c[COLOR_CHAR])};
+}
+
+int Scaled(float modelUnits) { return static_cast<int>(std::trunc(static_cast<double>(modelUnits) * faceGeometry.scale)); }
+
+// Selects a new pen or brush and deletes the one it replaces.
+template <class Object>
+void Replace(HDC hdc, Object next) {
+    DeleteObject(SelectObject(hdc, next));
+}
+
+void DrawHourHand(HDC hdc, int16_t index, bool small) {
+    DrawHand(hdc, faceGeometry.points[index], small, HOUR_HAND_LENGTH, HOUR_HAND_WIDTH);
+}
+void DrawMinuteHand(HDC hdc, int16_t index, bool small) {
+    DrawHand(hdc, faceGeometry.points[index], small, MINUTE_HAND_LENGTH, MINUTE_HAND_WIDTH);
+}
+void DrawSecondHand(HDC hdc, int16_t index) {
+    DrawHand(hdc, faceGeometry.points[index], 1, SECOND_HAND_LENGTH, SECOND_HAND_WIDTH);
+}
+
+// 10.1: the old hands painted over with the erasing pen, drawn exactly as they were drawn.
+void PaintOverOldHands(HDC hdc, bool small) {
+    const ClockState& c = clockState;
+    if (c.prevHourPos == -1) return;
+    if (c.hourPos != c.prevHourPos) DrawHourHand(hdc, c.prevHourPos, small);
+    if (c.minute != c.prevMinute || c.hourPos != c.prevHourPos) DrawMinuteHand(hdc, c.prevMinute, small);
+    DrawSecondHand(hdc, c.prevSecond);
+}
+
+// 10.2: the readout boxes, each cleared only when its value changed.
+void ClearReadoutBoxes(HDC hdc) {
+    const ClockState& c = clockState;
+    if (c.dateStyle != 0 && (c.year != c.prevYear || c.month != c.prevMonth || c.day != c.prevDay)) {
+        Rectangle(hdc, -Scaled(DATE_BOX_HALF_WIDTH), -Scaled(BOX_OUTER_EDGE), Scaled(DATE_BOX_HALF_WIDTH),
+                  -Scaled(BOX_INNER_EDGE));
+    }
+    if (c.timeStyle != 0 && (c.hourPos != c.prevHourPos || c.minute != c.prevMinute)) {
+        Rectangle(hdc, -Scaled(TIME_BOX_HALF_WIDTH), Scaled(BOX_INNER_EDGE), Scaled(TIME_BOX_HALF_WIDTH),
+                  Scaled(BOX_OUTER_EDGE));
+    }
+}
+
+// 10.3: a minimised clock's icon area, cleared and framed black outside, cyan inside.
+void DrawIconFrame(HDC hdc, int halfWidth, int halfHeight) {
+    Replace(hdc, CreatePen(PS_SOLID, 1, ICON_OUTER_FRAME));
+    Rectangle(hdc, -halfWidth, -halfHeight, halfWidth, halfHeight);
+    Replace(hdc, CreatePen(PS_SOLID, 1, ICON_INNER_FRAME));
+    Rectangle(hdc, 1 - halfWidth, 1 - halfHeight, halfWidth - 1, halfHeight - 1);
+}
+
+void DrawMinuteMarks(HDC hdc) {
+    const int m = faceGeometry.minuteMarkHalf;
+    for (int i = 0; i < FACE_POINTS; ++i) {
+        if (i % 5 == 0) continue;
+        const FacePoint p = faceGeometry.points[i];
+        Rectangle(hdc, p.x - m, p.y - m, p.x + m, p.y + m);
+    }
+}
+
+// The marks at 12, 3, 6 and 9 reach toward the centre and form the long bars. d is 1, or 0
+// while minimised.
+void DrawHourMarks(HDC hdc, int d) {
+    const int L = faceGeometry.cardinalLength;
+    const int T = faceGeometry.hourMarkHalf;
+    for (int i = 0; i < FACE_POINTS; i += 5) {
+        const int x = faceGeometry.points[i].x;
+        const int y = faceGeometry.points[i].y;
+        switch (i) {
+        case 0: Rectangle(hdc, x - T, y - T, x + T + d, y + L); break;
+        case 15: Rectangle(hdc, x - L, y - T, x + T + d, y + T + d); break;
+        case 30: Rectangle(hdc, x - T, y - L, x + T + d, y + T + d); break;
+        case 45: Rectangle(hdc, x - T, y - T, x + L, y + T + d); break;
+        default: Rectangle(hdc, x - T, y - T, x + T + d, y + T + d); break;
+        }
+    }
+}
+
+}  // namespace
+
 TickGeometry PrepareTickGeometry(int16_t clientWidth, int16_t clientHeight) {
     const int smaller = std::min<int>(clientWidth, clientHeight);
     faceGeometry.cardinalLength = static_cast<int16_t>(smaller / 7);
@@ -16,22 +115,67 @@ TickGeometry PrepareTickGeometry(int16_t clientWidth, int16_t clientHeight) {
     faceGeometry.minuteMarkHalf = static_cast<int16_t>(smaller / 250 + 1);
     TickGeometry g;
     g.smallFace = clientWidth < SMALL_FACE_LIMIT || clientHeight < SMALL_FACE_LIMIT;
-    g.w85 = static_cast<int16_t>(std::trunc(SMALL_HOUR_PEN * faceGeometry.scale));
-    g.w60 = static_cast<int16_t>(std::trunc(SMALL_MINUTE_PEN * faceGeometry.scale));
+    g.w85 = static_cast<int16_t>(Scaled(SMALL_HOUR_PEN));
+    g.w60 = static_cast<int16_t>(Scaled(SMALL_MINUTE_PEN));
     return g;
 }
 
-void PaintFace(HWND hwnd, int16_t, int16_t, bool isPaint, const TickGeometry&) {
+void PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPaint, const TickGeometry& g) {
     ClockState& c = clockState;
-    // 1. The context: the paint one for a paint message, the window's own for a timer.
+    const bool small = g.smallFace;
+    // 1. The context.
     PAINTSTRUCT ps;
     HDC hdc = isPaint ? BeginPaint(hwnd, &ps) : GetDC(hwnd);
+    // 2 to 5. Colours, the background brush and the erasing pen, copy mode.
+    const WorkingColors colors = BuildWorkingColors();
+    HBRUSH previousBrush = SelectObject(hdc, CreateSolidBrush(colors.background));
+    HPEN previousPen = SelectObject(hdc, CreatePen(PS_INSIDEFRAME, small ? g.w85 : ERASING_PEN_WIDTH, colors.background));
+    SetROP2(hdc, R2_COPYPEN);
+    // 6, 7. A full clear on a paint message and after a countdown's message was dismissed;
+    // the class brush follows the face colour so that the platform's own erase matches.
     const bool fullRedraw = c.timerLeft == TIMER_STOPPED;
+    if ((isPaint || fullRedraw) && c.adjustMode == 0) {
+        HBRUSH classBrush = CreateSolidBrush(colors.background);
+        DeleteObject(HBRUSH(SetClassWord(hwnd, GCW_HBRBACKGROUND, classBrush.value)));
+        Rectangle(hdc, 0, 0, clientWidth, clientHeight);
+    }
+    // 8, 9. Origin at the face centre.
+    const int halfWidth = clientWidth / 2;
+    const int halfHeight = clientHeight / 2;
+    SetViewportOrg(hdc, halfWidth, halfHeight);
     const bool minuteChanged = c.clockTime / 60 != c.prevClockTime / 60;
-    // FIXME: the face itself (marks, hands, readouts) is drawn here once the drawing
-    // primitives exist.
+    // 10. The face again: old hands over, boxes, frame, marks, hands.
+    if (minuteChanged || isPaint || fullRedraw) {
+        PaintOverOldHands(hdc, small);
+        if (!small) ClearReadoutBoxes(hdc);
+        const bool minimized = IsIconic(hwnd);
+        if (minimized) DrawIconFrame(hdc, halfWidth, halfHeight);
+        Replace(hdc, CreatePen(PS_SOLID, 1, colors.dial));
+        if (!small) {
+            Replace(hdc, CreateSolidBrush(colors.dial));
+            DrawMinuteMarks(hdc);
+        }
+        Replace(hdc, CreateSolidBrush(colors.dial5));
+        DrawHourMarks(hdc, minimized ? 0 : 1);
+        Replace(hdc, CreatePen(PS_SOLID, small ? g.w85 : 1, colors.hand));
+        DrawHourHand(hdc, c.hourPos, small);
+        Replace(hdc, CreatePen(PS_SOLID, small ? g.w60 : 1, colors.hand));
+        DrawMinuteHand(hdc, c.minute, small);
+        // FIXME: the date and time readouts are drawn here once they exist.
+    }
+    // 11, 12. The second hand by inversion: the old one out, the new one in.
+    Replace(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
+    SetROP2(hdc, R2_NOTXORPEN);
+    const bool redrawn = isPaint || fullRedraw || minuteChanged;
+    if (c.second != c.prevSecond || redrawn) {
+        if (!redrawn) DrawSecondHand(hdc, c.prevSecond);
+        DrawSecondHand(hdc, c.second);
+    }
+    // 14. The context's own pen and brush back; the last ones made here go.
+    DeleteObject(SelectObject(hdc, previousPen));
+    DeleteObject(SelectObject(hdc, previousBrush));
     // 15. The dust starts again from its first speck whenever the face was redrawn.
-    if ((isPaint || fullRedraw || minuteChanged) && c.adjustMode == 0) c.specksDrawn = 0;
+    if (redrawn && c.adjustMode == 0) c.specksDrawn = 0;
     // 16. The mechanism's books.
     KeepClockBooks();
     // 18. Release the context.

@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include <png.h>
-
-#include <cstdio>
+#include "platform/gdi/png.h"
 
 namespace platform::host {
 
@@ -122,16 +120,8 @@ bool HeadlessHost::save_png(WindowId window, const std::string& path) {
     int height = 0;
     std::vector<uint32_t> pixels = read_pixels(window, &width, &height);
     if (width == 0 || height == 0) return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_BGRA;  // 0x00RRGGBB little-endian is B, G, R, unused
-    for (uint32_t& p : pixels) p |= 0xFF000000u;
-    const bool ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), 0, nullptr) != 0;
-    return std::fclose(file) == 0 && ok;
+    gdi::Canvas canvas{pixels.data(), width, height, width};
+    return gdi::write_png(path, canvas);
 }
 
 WindowId HeadlessHost::create_window(const WindowDesc& desc) {

@@ -1,0 +1,37 @@
+// A hand is a single line from its tip to the centre, or the outline of a kite drawn
+// tip, side 1, tail, side 2, tip (the centre is the + in the middle):
+//
+//              tip
+//             /   \    side 1: the tip turned a quarter turn anticlockwise
+//     side 1 +  +  + side 2
+//             \   /    side 2: side 1 mirrored through the centre
+//              tail
+#include <cmath>
+
+#include "face/geometry.h"
+
+namespace {
+
+// A real product becomes a pixel coordinate by truncation toward zero.
+int Truncated(double value) { return static_cast<int>(std::trunc(value)); }
+
+}  // namespace
+
+void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor) {
+    const double x = point.x;
+    const double y = point.y;
+    const double b = lengthFactor;
+    const double c = widthFactor;
+    const double tail = HAND_TAIL;
+    const int tipX = Truncated(x * b);
+    const int tipY = Truncated(y * b);
+    MoveTo(dc, tipX, tipY);
+    if (lineOnly != 0) {
+        LineTo(dc, 0, 0);
+        return;
+    }
+    LineTo(dc, Truncated(y * c), Truncated(-(x * c)));
+    LineTo(dc, Truncated(x * b * tail), Truncated(y * b * tail));
+    LineTo(dc, Truncated(-(y * c)), Truncated(x * c));
+    LineTo(dc, tipX, tipY);
+}
