@@ -10,10 +10,15 @@
 
 namespace {
 
+// The shell's resources; whether they loaded is not tested, as what the platform returned
+// serves either way.
 void OnCreate(LPARAM lParam) {
     ReadIntlSettings();
+    clockState.popupMenu = GetSubMenu(LoadMenu(clockState.appInstance, "PopMenu"), 0);
     const CREATESTRUCT* cs = PointerFromLParam<const CREATESTRUCT>(lParam);
     if (cs) clockState.appInstance = cs->hInstance;
+    clockState.tileBitmap = LoadBitmap(clockState.appInstance, "wexbmp");
+    clockState.dialogBrush = CreatePatternBrush(clockState.tileBitmap);
 }
 
 void OnDestroy(HWND hwnd) {

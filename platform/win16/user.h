@@ -372,6 +372,9 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 
+// Resources.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+
 // Menus.
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU CreatePopupMenu();
