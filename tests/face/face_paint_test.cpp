@@ -112,6 +112,31 @@ TEST_F(FacePaint, AnOrdinarySecondChangesOnlyTheSecondHandsPixels) {
     for (const auto& p : diff) EXPECT_TRUE(hands.count(p)) << "pixel " << p.first << "," << p.second;
 }
 
+TEST_F(FacePaint, AnOrdinarySecondReachesTheScreenAsOnePresentOfWhatItTouched) {
+    ProgramRun run(run_clock);
+    run.advance_seconds(1);
+    const int presents = run.host().window_info(run.main_host_window()).presents;
+    const int16_t old_second = clockState.second;
+    ClientPixels before = client_pixels(run);
+    run.advance_seconds(1);
+    const auto info = run.host().window_info(run.main_host_window());
+    EXPECT_EQ(info.presents, presents + 1);
+    // Every presented rectangle lies within the two second hands' bounds, in frame coordinates.
+    auto hands = second_hand_pixels(old_second, before.width, before.height);
+    auto next = second_hand_pixels(clockState.second, before.width, before.height);
+    hands.insert(next.begin(), next.end());
+    RECT outer;
+    GetWindowRect(clock_window(), &outer);
+    POINT origin{0, 0};
+    ClientToScreen(clock_window(), &origin);
+    platform::Rect bounds;
+    for (const auto& [x, y] : hands) {
+        bounds = bounds.unite(platform::Rect::from_size(x + origin.x - outer.left, y + origin.y - outer.top, 1, 1));
+    }
+    ASSERT_FALSE(info.last_rects.empty());
+    for (const platform::Rect& r : info.last_rects) EXPECT_EQ(r.intersect(bounds), r);
+}
+
 TEST_F(FacePaint, ANewMinuteMovesTheHandsWithoutClearingTheFace) {
     ProgramRun run(run_clock);
     run.advance_seconds(58);  // 12:00:58
