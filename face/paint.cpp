@@ -10,6 +10,7 @@
 #include "clock/state.h"
 #include "clock/tick.h"
 #include "face/geometry.h"
+#include "face/readouts.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPain
         DrawHourHand(hdc, c.hourPos, small);
         Replace(hdc, CreatePen(PS_SOLID, small ? g.w60 : 1, colors.hand));
         DrawMinuteHand(hdc, c.minute, small);
-        // FIXME: the date and time readouts are drawn here once they exist.
+        DrawFaceReadouts(hwnd, hdc, {colors.background, colors.character}, small);
     }
     // 11, 12. The second hand by inversion: the old one out, the new one in.
     Replace(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
@@ -178,6 +179,8 @@ void PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPain
     if (redrawn && c.adjustMode == 0) c.specksDrawn = 0;
     // 16. The mechanism's books.
     KeepClockBooks();
+    // 17. The countdown, drawn on every tick while one runs.
+    DrawCountdownReadout(hwnd, hdc, {colors.background, colors.character}, halfWidth, halfHeight);
     // 18. Release the context.
     if (isPaint) {
         EndPaint(hwnd, &ps);

@@ -13,3 +13,16 @@ inline constexpr int ICON_TITLE_SIZE = 36;
 void MakeDateLine(char* text);
 void MakeTimeLine(char* text);
 void MakeTimerLine(char* text, int16_t timerLeft);
+
+struct ReadoutColors {
+    COLORREF background;
+    COLORREF character;
+};
+
+// Step 10.9 of painting: the date and time lines, in the DC whose origin is the face centre;
+// a minimised clock without a countdown also puts the time line into its title.
+void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smallFace);
+// Step 17: the countdown in the bottom right corner, or in the title while minimised.
+void DrawCountdownReadout(HWND hwnd, HDC hdc, const ReadoutColors& colors, int halfWidth, int halfHeight);
+// The minimised window's title: the product name and a readout, wrapped if the user wants.
+void SetIconTitle(HWND hwnd, const char* readout);

@@ -372,6 +372,10 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 
+// System parameters.
+inline constexpr UINT SPI_GETICONTITLEWRAP = 25;
+BOOL SystemParametersInfo(UINT action, UINT parameter, void* value, UINT update);
+
 // Resources.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
