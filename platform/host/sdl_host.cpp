@@ -35,6 +35,12 @@ int64_t read_clock_us(clockid_t clock) {
 
 int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 
+void quit_sdl_video() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The rest of SDL (its D-Bus connection among it) goes only with SDL_Quit.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 // Positions (or sizes) the platform asked for that the window system has yet to report
 // back. A report that matches one is the echo of the platform's own request, not news;
 // an echo that never comes (the request changed nothing) expires.
@@ -138,7 +144,7 @@ SdlHost::~SdlHost() {
         static_cast<void>(x11_.release());
     } else {
         for (auto& [id, window] : windows_) SDL_DestroyWindow(window.window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quit_sdl_video();
     }
     close(wake_read_);
     close(wake_write_);
@@ -519,17 +525,19 @@ std::unique_ptr<Host> create_sdl_host(std::string* error) {
     }
     set_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return fail(std::string("cannot open the X display \"") + display + "\": " + SDL_GetError());
+        const std::string reason = SDL_GetError();
+        quit_sdl_video();
+        return fail(std::string("cannot open the X display \"") + display + "\": " + reason);
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quit_sdl_video();
         return fail(std::string("SDL chose the video driver \"") + (driver ? driver : "") +
                     "\"; the screen host needs \"x11\" (check SDL_VIDEODRIVER)");
     }
     auto x11 = X11Connection::open();
     if (!x11) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quit_sdl_video();
         return fail(std::string("cannot open a second connection to the X display \"") + display +
                     "\"");
     }
@@ -537,7 +545,7 @@ std::unique_ptr<Host> create_sdl_host(std::string* error) {
     int wake_pipe[2];
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         const std::string reason = std::strerror(errno);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quit_sdl_video();
         return fail("cannot create the wake-up pipe: " + reason);
     }
     // Key events come as virtual keys; an input method would only delay them.

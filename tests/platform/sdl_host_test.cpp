@@ -55,7 +55,9 @@ protected:
               {"HOME", home_.c_str()},
               {"XDG_CONFIG_HOME", home_.c_str()},
               {"TZ", "UTC"},
-              {"LC_ALL", "C"}}) {
+              {"LC_ALL", "C"},
+              // Keeps SDL off the user's session bus (and libdbus from leaking when none runs).
+              {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {
             env_.push_back(std::make_unique<ScopedEnv>(name, value));
         }
         std::string error;
@@ -454,6 +456,7 @@ TEST(SdlHostWithoutDisplay, FailsWithTheCause) {
         SCOPED_TRACE(c.cause);
         ScopedEnv display("DISPLAY", c.display);
         ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland_display);
+        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         std::string error;
         EXPECT_EQ(create_sdl_host(&error), nullptr);
         EXPECT_NE(error.find(c.cause), std::string::npos) << error;
