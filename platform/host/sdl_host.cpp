@@ -117,9 +117,14 @@ public:
     bool key_down_now(int virtual_key) override;
     void beep() override;
 
-    bool window_manager_running() { return !display_lost_ && x11_->window_manager_running(); }
+    bool window_manager_running() { return !lost() && x11_->window_manager_running(); }
 
 private:
+    static void note_display_lost(_XDisplay*, void* host);
+    bool lost() {
+        if (!display_lost_ && x11_->lost()) note_display_lost(nullptr, this);
+        return display_lost_;
+    }
     HostWindow* find(WindowId window);
     bool learn_display_fd(SDL_Window* window);
     bool translate(const SDL_Event& sdl, Event* event);
@@ -138,11 +143,9 @@ private:
 };
 
 SdlHost::~SdlHost() {
-    if (display_lost_) {
-        // Every X call would now end the process in Xlib's I/O error handler; the
-        // connections go with the process.
-        static_cast<void>(x11_.release());
-    } else {
+    // After the server has gone, SDL's teardown would work on a dead connection: leave
+    // SDL to the end of the process.
+    if (!lost()) {
         for (auto& [id, window] : windows_) SDL_DestroyWindow(window.window);
         quit_sdl_video();
     }
@@ -151,13 +154,13 @@ SdlHost::~SdlHost() {
 }
 
 HostWindow* SdlHost::find(WindowId window) {
-    if (display_lost_) return nullptr;
+    if (lost()) return nullptr;
     auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : &it->second;
 }
 
 WindowId SdlHost::create_window(const WindowDesc& desc) {
-    if (display_lost_) return 0;
+    if (lost()) return 0;
     const Rect& rect = desc.rect;
     const int width = std::max(1, rect.width());
     const int height = std::max(1, rect.height());
@@ -186,7 +189,18 @@ bool SdlHost::learn_display_fd(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     display_fd_ = ConnectionNumber(info.info.x11.display);
+    // Xlib ends the process when the server goes; let the program hear "quit" instead.
+    XSetIOErrorExitHandler(info.info.x11.display, note_display_lost, this);
     return display_fd_ >= 0;
+}
+
+// From Xlib's fatal-error path: only note it. Xlib makes every later call on the dead
+// connection return at once, and the host makes none it can avoid.
+void SdlHost::note_display_lost(_XDisplay*, void* host) {
+    auto* self = static_cast<SdlHost*>(host);
+    if (self->display_lost_) return;
+    self->display_lost_ = true;
+    self->quit_pending_ = true;
 }
 
 void SdlHost::destroy_window(WindowId window) {
@@ -301,7 +315,7 @@ bool SdlHost::poll_event(Event* event) {
         event->kind = EventKind::quit;
         return true;
     }
-    if (display_lost_) return false;
+    if (lost()) return false;
     SDL_Event sdl;
     // What SDL already holds is older than anything still on the X connection.
     for (bool pumped = false;; pumped = true) {
@@ -310,6 +324,7 @@ bool SdlHost::poll_event(Event* event) {
         }
         if (pumped) return false;
         SDL_PumpEvents();
+        if (display_lost_) return poll_event(event);
     }
 }
 
@@ -319,7 +334,7 @@ bool SdlHost::wait_event(Event* event, int64_t timeout_us) {
         // Pumping first also empties Xlib's own queue, which ppoll() cannot see.
         if (poll_event(event)) return true;
         pollfd fds[2] = {{wake_read_, POLLIN, 0}, {display_fd_, POLLIN, 0}};
-        const nfds_t fd_count = display_fd_ >= 0 && !display_lost_ ? 2 : 1;
+        const nfds_t fd_count = display_fd_ >= 0 && !lost() ? 2 : 1;
         timespec left{};
         timespec* limit = nullptr;
         if (deadline >= 0) {
@@ -342,8 +357,7 @@ bool SdlHost::wait_event(Event* event, int64_t timeout_us) {
         if (fd_count == 2 && fds[1].revents != 0 && display_hung_up()) {
             // The X server is gone (often the end of the session). Xlib would end the
             // process at the next read; say "quit" instead, so the program can save.
-            display_lost_ = true;
-            quit_pending_ = true;
+            note_display_lost(nullptr, this);
         }
     }
 }
@@ -474,22 +488,22 @@ bool SdlHost::translate_window_event(const SDL_WindowEvent& sdl, Event* event) {
 
 Rect SdlHost::screen_rect() {
     SDL_Rect bounds;
-    if (display_lost_ || SDL_GetDisplayBounds(0, &bounds) != 0) return {};
+    if (lost() || SDL_GetDisplayBounds(0, &bounds) != 0) return {};
     return Rect::from_size(bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 Rect SdlHost::work_area() {
     SDL_Rect bounds;
-    if (display_lost_ || SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {};
+    if (lost() || SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {};
     return Rect::from_size(bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 bool SdlHost::key_down_now(int virtual_key) {
-    return !display_lost_ && x11_->key_down_now(virtual_key);
+    return !lost() && x11_->key_down_now(virtual_key);
 }
 
 void SdlHost::beep() {
-    if (!display_lost_) x11_->beep();
+    if (!lost()) x11_->beep();
 }
 
 void set_hints() {
@@ -535,6 +549,7 @@ std::unique_ptr<Host> create_sdl_host(std::string* error) {
         return fail(std::string("SDL chose the video driver \"") + (driver ? driver : "") +
                     "\"; the screen host needs \"x11\" (check SDL_VIDEODRIVER)");
     }
+    x11_survive_lost_server();
     auto x11 = X11Connection::open();
     if (!x11) {
         quit_sdl_video();

@@ -102,10 +102,20 @@ int keysyms_for_virtual_key(int virtual_key, KeySym keysyms[4]) {
 std::unique_ptr<X11Connection> X11Connection::open() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return nullptr;
-    return std::unique_ptr<X11Connection>(new X11Connection(display));
+    std::unique_ptr<X11Connection> connection(new X11Connection(display));
+    // Xlib would end the process when the server goes.
+    XSetIOErrorExitHandler(display, note_lost, connection.get());
+    return connection;
 }
 
-X11Connection::~X11Connection() { XCloseDisplay(display_); }
+X11Connection::~X11Connection() {
+    // Closing a dead connection would only fail again.
+    if (!lost_) XCloseDisplay(display_);
+}
+
+void X11Connection::note_lost(Display*, void* connection) {
+    static_cast<X11Connection*>(connection)->lost_ = true;
+}
 
 void X11Connection::intern_motif_hints() {
     XInternAtom(display_, "_MOTIF_WM_HINTS", False);
@@ -113,12 +123,14 @@ void X11Connection::intern_motif_hints() {
 }
 
 bool X11Connection::window_manager_running() {
+    if (lost_) return false;
     const bool running = x11_window_manager_running(display_);
     discard_events();
     return running;
 }
 
 bool X11Connection::key_down_now(int virtual_key) {
+    if (lost_) return false;
     // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
     if (virtual_key == 0x01 || virtual_key == 0x02 || virtual_key == 0x04) {
         Window root = 0;
@@ -147,6 +159,7 @@ bool X11Connection::key_down_now(int virtual_key) {
 }
 
 void X11Connection::beep() {
+    if (lost_) return;
     XBell(display_, 0);
     XFlush(display_);
 }
@@ -154,11 +167,15 @@ void X11Connection::beep() {
 // The server sends MappingNotify to every client; keep the keysym table current and let
 // nothing pile up.
 void X11Connection::discard_events() {
-    while (XPending(display_) > 0) {
+    while (!lost_ && XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
     }
+}
+
+void x11_survive_lost_server() {
+    XSetIOErrorHandler([](Display*) { return 0; });
 }
 
 bool x11_window_manager_running(Display* display) {

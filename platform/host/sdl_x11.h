@@ -25,13 +25,21 @@ public:
     // codes with no key here.
     bool key_down_now(int virtual_key);
     void beep();
+    // Whether the server has gone; every call above then answers at once.
+    bool lost() const { return lost_; }
 
 private:
     explicit X11Connection(_XDisplay* display) : display_(display) {}
+    static void note_lost(_XDisplay*, void* connection);
     void discard_events();
 
     _XDisplay* display_;
+    bool lost_ = false;
 };
+
+// Makes Xlib's fatal I/O error (the server has gone) return to the per-connection exit
+// handlers that the host sets, instead of ending the process at once.
+void x11_survive_lost_server();
 
 // Whether a window manager that follows the EWMH runs on this display: the root window's
 // _NET_SUPPORTING_WM_CHECK names a live window whose own property names itself.

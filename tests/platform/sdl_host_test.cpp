@@ -441,6 +441,40 @@ TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
     XSync(x_, False);
 }
 
+// The X server ends (often the end of the session): the program hears "quit" and may
+// still save, rather than being ended inside Xlib.
+TEST(SdlHostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
+    std::string reason;
+    auto server = test_support::Xvfb::start(320, 240, &reason);
+    if (!server) GTEST_SKIP() << reason;
+    ScopedEnv display("DISPLAY", server->display().c_str());
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    std::string error;
+    auto host = create_sdl_host(&error);
+    ASSERT_NE(host, nullptr) << error;
+    const WindowId window = host->create_window({Rect::from_size(0, 0, 40, 40), "Lost"});
+    ASSERT_NE(window, 0u);
+    host->set_show_state(window, ShowState::normal);
+
+    server.reset();
+    Event event;
+    bool quit = false;
+    for (int i = 0; i < 100 && !quit; ++i) {
+        quit = host->wait_event(&event, 1'000'000) && event.kind == EventKind::quit;
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(host->poll_event(&event));
+    const uint32_t pixel = 0;
+    const Rect all{0, 0, 1, 1};
+    host->present(window, &pixel, 1, 1, 1, &all, 1);
+    host->set_window_rect(window, Rect::from_size(5, 5, 30, 30));
+    EXPECT_FALSE(host->key_down_now(0x10));
+    host->beep();
+    EXPECT_FALSE(host->wait_event(&event, 10'000));
+    host->destroy_window(window);
+    host.reset();
+}
+
 TEST(SdlHostWithoutDisplay, FailsWithTheCause) {
     struct Case {
         const char* display;
