@@ -52,6 +52,9 @@ public:
         entries_.push_back({a, b, now_us + lifetime_us});
     }
 
+    // A change from outside supersedes every request still on its way.
+    void clear() { entries_.clear(); }
+
     // True if (a, b) was asked for: forgets it and every request made before it.
     bool take(int a, int b, int64_t now_us) {
         prune(now_us);
@@ -82,6 +85,7 @@ private:
 
 struct HostWindow {
     SDL_Window* window = nullptr;
+    unsigned long x_window = 0;
     Rect rect;  // the outer frame where the platform believes it is
     ShowState state = ShowState::hidden;
     EchoList positions;
@@ -127,6 +131,7 @@ private:
     }
     HostWindow* find(WindowId window);
     bool learn_display_fd(SDL_Window* window);
+    bool truly_minimized(const HostWindow& window);
     bool translate(const SDL_Event& sdl, Event* event);
     bool translate_window_event(const SDL_WindowEvent& sdl, Event* event);
     void drain_wake_pipe();
@@ -170,13 +175,16 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
     SDL_Window* window =
         SDL_CreateWindow(desc.title.c_str(), rect.left, rect.top, width, height, flags);
     if (window == nullptr) return 0;
-    if (!learn_display_fd(window)) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!learn_display_fd(window) || !SDL_GetWindowWMInfo(window, &info)) {
         SDL_DestroyWindow(window);
         return 0;
     }
     const WindowId id = SDL_GetWindowID(window);
     HostWindow& entry = windows_[id];
     entry.window = window;
+    entry.x_window = info.info.x11.window;
     entry.rect = Rect::from_size(rect.left, rect.top, width, height);
     return id;
 }
@@ -446,6 +454,7 @@ bool SdlHost::translate_window_event(const SDL_WindowEvent& sdl, Event* event) {
             const int y = sdl.data2;
             if (x == entry->rect.left && y == entry->rect.top) return false;
             if (entry->positions.take(x, y, monotonic_now_us())) return false;
+            entry->positions.clear();
             entry->rect = entry->rect.offset(x - entry->rect.left, y - entry->rect.top);
             event->kind = EventKind::moved;
             event->x = x;
@@ -457,6 +466,7 @@ bool SdlHost::translate_window_event(const SDL_WindowEvent& sdl, Event* event) {
             const int height = sdl.data2;
             if (width == entry->rect.width() && height == entry->rect.height()) return false;
             if (entry->sizes.take(width, height, monotonic_now_us())) return false;
+            entry->sizes.clear();
             entry->rect = Rect::from_size(entry->rect.left, entry->rect.top, width, height);
             event->kind = EventKind::resized;
             event->width = width;
@@ -464,7 +474,10 @@ bool SdlHost::translate_window_event(const SDL_WindowEvent& sdl, Event* event) {
             return true;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (entry->state == ShowState::minimized) return false;
+            if (entry->state == ShowState::minimized || entry->state == ShowState::hidden) {
+                return false;
+            }
+            if (!truly_minimized(*entry)) return false;
             entry->state = ShowState::minimized;
             event->kind = EventKind::minimized;
             return true;
@@ -484,6 +497,12 @@ bool SdlHost::translate_window_event(const SDL_WindowEvent& sdl, Event* event) {
             return true;
         default: return false;
     }
+}
+
+// SDL reports every unmapping of a window as a minimise, also the brief one when a window
+// manager starting up takes the window into its frame; ask the server what is true now.
+bool SdlHost::truly_minimized(const HostWindow& window) {
+    return x11_->window_iconic(window.x_window);
 }
 
 Rect SdlHost::screen_rect() {

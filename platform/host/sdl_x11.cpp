@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -162,6 +163,50 @@ void X11Connection::beep() {
     if (lost_) return;
     XBell(display_, 0);
     XFlush(display_);
+}
+
+bool X11Connection::window_iconic(unsigned long window) {
+    if (lost_) return false;
+    XSync(display_, False);
+    x_request_failed = false;
+    const auto previous = XSetErrorHandler(note_x_error);
+    // Unviewable is not iconic: a window manager taking the window into a frame not yet
+    // shown leaves it so for a moment.
+    XWindowAttributes attributes{};
+    bool iconic = XGetWindowAttributes(display_, window, &attributes) != 0 &&
+                  attributes.map_state == IsUnmapped;
+
+    auto read_atoms = [&](const char* name, Atom type, auto&& visit) {
+        const Atom property = XInternAtom(display_, name, True);
+        if (property == None) return;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, property, 0, 64, False, type, &actual, &format,
+                               &count, &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            visit(reinterpret_cast<unsigned long*>(data), count);
+        }
+        if (data != nullptr) XFree(data);
+    };
+    const Atom wm_state = XInternAtom(display_, "WM_STATE", True);
+    if (wm_state != None) {
+        read_atoms("WM_STATE", wm_state, [&](unsigned long* values, unsigned long count) {
+            if (count >= 1 && values[0] == IconicState) iconic = true;
+        });
+    }
+    const Atom hidden = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", True);
+    if (hidden != None) {
+        read_atoms("_NET_WM_STATE", XA_ATOM, [&](unsigned long* values, unsigned long count) {
+            for (unsigned long i = 0; i < count; ++i) iconic = iconic || values[i] == hidden;
+        });
+    }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    discard_events();
+    return iconic && !x_request_failed;
 }
 
 // The server sends MappingNotify to every client; keep the keysym table current and let

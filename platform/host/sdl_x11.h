@@ -25,6 +25,9 @@ public:
     // codes with no key here.
     bool key_down_now(int virtual_key);
     void beep();
+    // Whether a window is iconified: unmapped, or so marked by the window manager
+    // (WM_STATE Iconic, _NET_WM_STATE_HIDDEN), as compositing ones keep icons mapped.
+    bool window_iconic(unsigned long window);
     // Whether the server has gone; every call above then answers at once.
     bool lost() const { return lost_; }
 

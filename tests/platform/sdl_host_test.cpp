@@ -234,8 +234,55 @@ TEST_F(SdlHostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
     EXPECT_TRUE(moved);
     EXPECT_TRUE(resized);
 
+    // Moved back by someone else to where the platform had asked for it earlier: still news.
+    XMoveWindow(x_, x_window, 120, 90);
+    XSync(x_, False);
+    const Event back = next_event_of(EventKind::moved);
+    EXPECT_EQ(back.x, 120);
+    EXPECT_EQ(back.y, 90);
+
     host_->destroy_window(window);
     EXPECT_EQ(find_x_window("Clock renamed"), 0u);
+}
+
+// SDL calls every unmapping a minimise; only a window truly iconified is one.
+TEST_F(SdlHostTest, MinimizedOnlyWhenTheWindowIsIconified) {
+    const WindowId window = show_window(Rect::from_size(10, 10, 80, 60), "Iconic");
+    ASSERT_NE(window, 0u);
+    const Window x_window = find_x_window("Iconic");
+    ASSERT_NE(x_window, 0u);
+    auto saw_minimized = [&] {
+        bool seen = false;
+        for (const Event& event : events_for(300'000)) seen = seen || event.kind == EventKind::minimized;
+        return seen;
+    };
+
+    // As a window manager starting up does: unmapped, into a frame not shown yet, mapped.
+    const Window frame = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 80, 60, 0, 0, 0);
+    XUnmapWindow(x_, x_window);
+    XReparentWindow(x_, x_window, frame, 0, 0);
+    XMapWindow(x_, x_window);
+    XSync(x_, False);
+    EXPECT_FALSE(saw_minimized()) << "taken into a frame";
+    XMapWindow(x_, frame);
+    XSync(x_, False);
+    EXPECT_FALSE(saw_minimized());
+
+    // As a window manager iconifying it does: unmapped, WM_STATE Iconic.
+    const Atom wm_state = XInternAtom(x_, "WM_STATE", False);
+    long state[2] = {IconicState, 0};
+    XChangeProperty(x_, x_window, wm_state, wm_state, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(state), 2);
+    XUnmapWindow(x_, x_window);
+    XSync(x_, False);
+    EXPECT_TRUE(saw_minimized()) << "iconified";
+    XMapWindow(x_, x_window);
+    XSync(x_, False);
+    EXPECT_EQ(next_event_of(EventKind::restored).window, window);
+
+    host_->destroy_window(window);
+    XDestroyWindow(x_, frame);
+    XSync(x_, False);
 }
 
 TEST_F(SdlHostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
