@@ -5,3 +5,4 @@
 #include "platform/win16/user.h"
 #include "platform/win16/gdi.h"
 #include "platform/win16/kernel.h"
+#include "platform/win16/mmsystem.h"

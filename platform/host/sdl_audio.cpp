@@ -1,0 +1,126 @@
+#include "platform/host/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace platform::host {
+
+namespace {
+
+int64_t steady_now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Converts interleaved samples between formats, rates and channel counts in one go.
+bool convert(const SDL_AudioSpec& from, const SDL_AudioSpec& to, const std::vector<uint8_t>& in,
+             std::vector<uint8_t>* out) {
+    SDL_AudioStream* stream = SDL_NewAudioStream(from.format, from.channels, from.freq, to.format,
+                                                 to.channels, to.freq);
+    if (!stream) return false;
+    bool ok = SDL_AudioStreamPut(stream, in.data(), static_cast<int>(in.size())) == 0 &&
+              SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
+        const int got = SDL_AudioStreamGet(stream, out->data(), static_cast<int>(out->size()));
+        ok = got >= 0;
+        out->resize(ok ? static_cast<size_t>(got) : 0);
+    }
+    SDL_FreeAudioStream(stream);
+    return ok;
+}
+
+class SdlAudio final : public AudioOutput {
+public:
+    ~SdlAudio() override { stop(); }
+
+    bool play(const PcmClip& clip) override {
+        stop();
+        if (clip.sample_rate <= 0 || clip.channels <= 0 || clip.channels > 8 ||
+            (clip.bits_per_sample != 8 && clip.bits_per_sample != 16) || clip.samples.empty() ||
+            clip.samples.size() > static_cast<size_t>(SDL_MAX_SINT32)) {
+            return false;
+        }
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            subsystem_ours_ = true;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = clip.sample_rate;
+        wanted.format = clip.bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        wanted.channels = static_cast<Uint8>(clip.channels);
+        wanted.samples = 2048;
+        SDL_AudioSpec obtained{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                                          SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (device_ == 0) {
+            stop();
+            return false;
+        }
+        std::vector<uint8_t> converted;
+        const std::vector<uint8_t>* samples = &clip.samples;
+        if (obtained.freq != wanted.freq || obtained.format != wanted.format || obtained.channels != wanted.channels) {
+            if (!convert(wanted, obtained, clip.samples, &converted)) {
+                stop();
+                return false;
+            }
+            samples = &converted;
+        }
+        bytes_per_second_ = static_cast<int64_t>(obtained.freq) * obtained.channels * SDL_AUDIO_BITSIZE(obtained.format) / 8;
+        // What the device has taken from the queue still has to sound: one buffer, and as
+        // much again for the backend's own.
+        tail_us_ = bytes_per_second_ > 0 ? 2 * static_cast<int64_t>(obtained.size) * 1000000 / bytes_per_second_ : 0;
+        if (bytes_per_second_ <= 0 ||
+            SDL_QueueAudio(device_, samples->data(), static_cast<Uint32>(samples->size())) != 0) {
+            stop();
+            return false;
+        }
+        ends_at_us_ = steady_now_us() + queued_us(samples->size()) + tail_us_;
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void stop() override {
+        if (device_ != 0) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+        }
+        if (subsystem_ours_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            subsystem_ours_ = false;
+        }
+    }
+
+    int64_t service() override {
+        if (device_ == 0) return -1;
+        const int64_t now = steady_now_us();
+        const size_t queued = SDL_GetQueuedAudioSize(device_);
+        // A device that plays slower than its clock claims pushes the end out.
+        if (queued > 0) ends_at_us_ = std::max(ends_at_us_, now + queued_us(queued) + tail_us_);
+        if (now < ends_at_us_) return ends_at_us_ - now;
+        stop();
+        return -1;
+    }
+
+private:
+    int64_t queued_us(size_t bytes) const {
+        return static_cast<int64_t>(bytes) * 1000000 / bytes_per_second_;
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    bool subsystem_ours_ = false;
+    int64_t bytes_per_second_ = 0;
+    int64_t tail_us_ = 0;
+    int64_t ends_at_us_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> create_sdl_audio() { return std::make_unique<SdlAudio>(); }
+
+}  // namespace platform::host
