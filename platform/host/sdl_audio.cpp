@@ -1,6 +1,7 @@
 #include "platform/host/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,22 @@ bool convert(const SDL_AudioSpec& from, const SDL_AudioSpec& to, const std::vect
     return ok;
 }
 
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints to stderr when it finds no sound card, from inside SDL's backend; a machine
+// without sound is an ordinary case here and stays quiet. Installing the handler loads the
+// library SDL would load (one instance per process), and keeps it loaded, so that the
+// handler is still in place when SDL opens it.
+void quiet_alsa() {
+    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set_handler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+        set_handler(ignore_alsa_message);
+    }
+}
+
 class SdlAudio final : public AudioOutput {
 public:
     ~SdlAudio() override { stop(); }
@@ -44,6 +61,10 @@ public:
             (clip.bits_per_sample != 8 && clip.bits_per_sample != 16) || clip.samples.empty() ||
             clip.samples.size() > static_cast<size_t>(SDL_MAX_SINT32)) {
             return false;
+        }
+        if (!alsa_quieted_) {
+            quiet_alsa();
+            alsa_quieted_ = true;
         }
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -114,6 +135,7 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ours_ = false;
+    bool alsa_quieted_ = false;
     int64_t bytes_per_second_ = 0;
     int64_t tail_us_ = 0;
     int64_t ends_at_us_ = 0;
