@@ -17,24 +17,6 @@ int64_t steady_now_us() {
         .count();
 }
 
-// Converts interleaved samples between formats, rates and channel counts in one go.
-bool convert(const SDL_AudioSpec& from, const SDL_AudioSpec& to, const std::vector<uint8_t>& in,
-             std::vector<uint8_t>* out) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(from.format, from.channels, from.freq, to.format,
-                                                 to.channels, to.freq);
-    if (!stream) return false;
-    bool ok = SDL_AudioStreamPut(stream, in.data(), static_cast<int>(in.size())) == 0 &&
-              SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-        out->resize(static_cast<size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
-        const int got = SDL_AudioStreamGet(stream, out->data(), static_cast<int>(out->size()));
-        ok = got >= 0;
-        out->resize(ok ? static_cast<size_t>(got) : 0);
-    }
-    SDL_FreeAudioStream(stream);
-    return ok;
-}
-
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA prints to stderr when it finds no sound card, from inside SDL's backend; a machine
@@ -86,7 +68,7 @@ public:
         std::vector<uint8_t> converted;
         const std::vector<uint8_t>* samples = &clip.samples;
         if (obtained.freq != wanted.freq || obtained.format != wanted.format || obtained.channels != wanted.channels) {
-            if (!convert(wanted, obtained, clip.samples, &converted)) {
+            if (!convert_samples(clip, obtained.freq, obtained.channels, obtained.format, &converted)) {
                 stop();
                 return false;
             }
@@ -142,6 +124,40 @@ private:
 };
 
 }  // namespace
+
+bool convert_samples(const PcmClip& clip, int rate, int channels, uint16_t format, std::vector<uint8_t>* out) {
+    const int frame_bytes = clip.channels * clip.bits_per_sample / 8;
+    if (frame_bytes <= 0 || clip.sample_rate <= 0 || rate <= 0 || channels <= 0 ||
+        clip.samples.size() > static_cast<size_t>(SDL_MAX_SINT32 / 2)) {
+        return false;
+    }
+    const SDL_AudioFormat from = clip.bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    SDL_AudioStream* stream = SDL_NewAudioStream(from, static_cast<Uint8>(clip.channels), clip.sample_rate,
+                                                 format, static_cast<Uint8>(channels), rate);
+    if (!stream) return false;
+    // The resampler holds back the last stretch of its input even when flushed: feed a
+    // tail of silence after the clip, and cut what comes out to the clip's own length.
+    const std::vector<uint8_t> silence(static_cast<size_t>(frame_bytes) * (clip.sample_rate / 10 + 1024),
+                                       clip.bits_per_sample == 8 ? 0x80 : 0x00);
+    bool ok = SDL_AudioStreamPut(stream, clip.samples.data(), static_cast<int>(clip.samples.size())) == 0 &&
+              SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size())) == 0 &&
+              SDL_AudioStreamFlush(stream) == 0;
+    out->clear();
+    for (int available; ok && (available = SDL_AudioStreamAvailable(stream)) > 0;) {
+        const size_t done = out->size();
+        out->resize(done + static_cast<size_t>(available));
+        const int got = SDL_AudioStreamGet(stream, out->data() + done, available);
+        ok = got > 0;
+        out->resize(done + static_cast<size_t>(std::max(got, 0)));
+    }
+    SDL_FreeAudioStream(stream);
+    const size_t frames = clip.samples.size() / static_cast<size_t>(frame_bytes);
+    const size_t out_frame_bytes = static_cast<size_t>(channels) * SDL_AUDIO_BITSIZE(format) / 8;
+    const size_t wanted = static_cast<size_t>(static_cast<uint64_t>(frames) * static_cast<uint64_t>(rate) /
+                                              static_cast<uint64_t>(clip.sample_rate)) * out_frame_bytes;
+    if (ok && out->size() > wanted) out->resize(wanted);
+    return ok;
+}
 
 std::unique_ptr<AudioOutput> create_sdl_audio() { return std::make_unique<SdlAudio>(); }
 

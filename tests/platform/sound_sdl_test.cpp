@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "platform/host/sdl_audio.h"
@@ -92,6 +94,51 @@ TEST_F(SdlAudio, AMissingSoundCardIsQuiet) {
     EXPECT_FALSE(played);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A device that will not take the clip's format gets it converted: a constant level stays
+// that level in every channel at the device's rate and sample format.
+TEST(SdlAudioConversion, KeepsTheLevelAndTheLengthAcrossFormats) {
+    const PcmClip clip = tone(11025, 1, 8, 200);  // 0x40: a quarter below the 0x80 midpoint
+    const struct {
+        const char* name;
+        int rate;
+        int channels;
+        SDL_AudioFormat format;
+        double level;  // in the target's own units
+    } cases[] = {
+        {"16-bit stereo at 44100", 44100, 2, AUDIO_S16SYS, -16384},
+        {"float stereo at 48000", 48000, 2, AUDIO_F32SYS, -0.5},
+        {"16-bit mono at 8000", 8000, 1, AUDIO_S16SYS, -16384},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(platform::host::convert_samples(clip, c.rate, c.channels, c.format, &out)) << c.name;
+        const size_t width = SDL_AUDIO_BITSIZE(c.format) / 8;
+        const size_t frames = out.size() / width / c.channels;
+        EXPECT_NEAR(static_cast<double>(frames), c.rate * 0.2, c.rate * 0.01) << c.name;
+        // The resampler's filter rings at the two ends; the middle is flat.
+        for (size_t frame = frames / 10; frame < frames * 9 / 10; ++frame) {
+            for (int channel = 0; channel < c.channels; ++channel) {
+                const uint8_t* p = out.data() + (frame * c.channels + channel) * width;
+                double value;
+                if (c.format == AUDIO_F32SYS) {
+                    float f;
+                    std::memcpy(&f, p, sizeof f);
+                    value = f;
+                } else {
+                    int16_t s;
+                    std::memcpy(&s, p, sizeof s);
+                    value = s;
+                }
+                ASSERT_NEAR(value, c.level, std::abs(c.level) * 0.01) << c.name << " frame " << frame;
+            }
+        }
+    }
 }
 
 }  // namespace
