@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace platform::host {
 
 namespace {
+
+// The most a clip may take once converted for the device.
+constexpr uint64_t max_converted_bytes = 256u << 20;
 
 int64_t steady_now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -131,6 +135,13 @@ bool convert_samples(const PcmClip& clip, int rate, int channels, uint16_t forma
         clip.samples.size() > static_cast<size_t>(SDL_MAX_SINT32 / 2)) {
         return false;
     }
+    const size_t frames = clip.samples.size() / static_cast<size_t>(frame_bytes);
+    const size_t out_frame_bytes = static_cast<size_t>(channels) * SDL_AUDIO_BITSIZE(format) / 8;
+    const uint64_t out_frames = static_cast<uint64_t>(frames) * static_cast<uint64_t>(rate) /
+                                static_cast<uint64_t>(clip.sample_rate);
+    // A long clip at a low rate may grow a hundredfold for a fast float device.
+    if (out_frame_bytes == 0 || out_frames > max_converted_bytes / out_frame_bytes) return false;
+    const size_t wanted = static_cast<size_t>(out_frames) * out_frame_bytes;
     const SDL_AudioFormat from = clip.bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     SDL_AudioStream* stream = SDL_NewAudioStream(from, static_cast<Uint8>(clip.channels), clip.sample_rate,
                                                  format, static_cast<Uint8>(channels), rate);
@@ -151,10 +162,6 @@ bool convert_samples(const PcmClip& clip, int rate, int channels, uint16_t forma
         out->resize(done + static_cast<size_t>(std::max(got, 0)));
     }
     SDL_FreeAudioStream(stream);
-    const size_t frames = clip.samples.size() / static_cast<size_t>(frame_bytes);
-    const size_t out_frame_bytes = static_cast<size_t>(channels) * SDL_AUDIO_BITSIZE(format) / 8;
-    const size_t wanted = static_cast<size_t>(static_cast<uint64_t>(frames) * static_cast<uint64_t>(rate) /
-                                              static_cast<uint64_t>(clip.sample_rate)) * out_frame_bytes;
     if (ok && out->size() > wanted) out->resize(wanted);
     return ok;
 }

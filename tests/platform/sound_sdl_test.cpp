@@ -141,4 +141,12 @@ TEST(SdlAudioConversion, KeepsTheLevelAndTheLengthAcrossFormats) {
     }
 }
 
+TEST(SdlAudioConversion, RefusesAClipThatWouldGrowPastTheCap) {
+    // Half an hour at 1000 Hz, 8 bits: some 2 MB, but 2.6 GB as float stereo at 192000 Hz.
+    const PcmClip clip = tone(1000, 1, 8, 1800000);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(platform::host::convert_samples(clip, 192000, 2, AUDIO_F32SYS, &out));
+    EXPECT_TRUE(out.empty());
+}
+
 }  // namespace
