@@ -5,7 +5,8 @@
 namespace platform::host {
 
 int64_t clip_duration_us(const PcmClip& clip) {
-    if (clip.sample_rate <= 0 || clip.channels <= 0 || (clip.bits_per_sample != 8 && clip.bits_per_sample != 16)) {
+    if (clip.sample_rate <= 0 || clip.channels <= 0 ||
+        (clip.bits_per_sample != 8 && clip.bits_per_sample != 16)) {
         return 0;
     }
     const int64_t frame_bytes = static_cast<int64_t>(clip.channels) * (clip.bits_per_sample / 8);
@@ -13,7 +14,8 @@ int64_t clip_duration_us(const PcmClip& clip) {
     return frames * 1000000 / clip.sample_rate;
 }
 
-HeadlessAudio::HeadlessAudio(std::function<int64_t()> monotonic_us) : monotonic_us_(std::move(monotonic_us)) {}
+HeadlessAudio::HeadlessAudio(std::function<int64_t()> monotonic_us)
+    : monotonic_us_(std::move(monotonic_us)) {}
 
 bool HeadlessAudio::settle(int64_t now) {
     if (playing_ && now >= ends_at_us_) {
@@ -28,7 +30,8 @@ bool HeadlessAudio::settle(int64_t now) {
 }
 
 bool HeadlessAudio::play(const PcmClip& clip) {
-    if (clip.sample_rate <= 0 || clip.channels <= 0 || (clip.bits_per_sample != 8 && clip.bits_per_sample != 16)) {
+    if (clip.sample_rate <= 0 || clip.channels <= 0 ||
+        (clip.bits_per_sample != 8 && clip.bits_per_sample != 16)) {
         return false;
     }
     const int64_t now = monotonic_us_();
@@ -54,7 +57,8 @@ void HeadlessAudio::stop() {
     const int64_t now = monotonic_us_();
     std::lock_guard lock(mutex_);
     const bool was_playing = settle(now);
-    log_.push_back(AudioEvent{AudioEventKind::stopped, was_playing ? source_ : std::string(), 0, 0, 0, 0, 0, now});
+    log_.push_back(
+        AudioEvent{AudioEventKind::stopped, was_playing ? source_ : std::string(), 0, 0, 0, 0, 0, now});
     playing_ = false;
 }
 

@@ -71,17 +71,20 @@ public:
         }
         std::vector<uint8_t> converted;
         const std::vector<uint8_t>* samples = &clip.samples;
-        if (obtained.freq != wanted.freq || obtained.format != wanted.format || obtained.channels != wanted.channels) {
+        if (obtained.freq != wanted.freq || obtained.format != wanted.format ||
+            obtained.channels != wanted.channels) {
             if (!convert_samples(clip, obtained.freq, obtained.channels, obtained.format, &converted)) {
                 stop();
                 return false;
             }
             samples = &converted;
         }
-        bytes_per_second_ = static_cast<int64_t>(obtained.freq) * obtained.channels * SDL_AUDIO_BITSIZE(obtained.format) / 8;
+        bytes_per_second_ =
+            static_cast<int64_t>(obtained.freq) * obtained.channels * SDL_AUDIO_BITSIZE(obtained.format) / 8;
         // What the device has taken from the queue still has to sound: one buffer, and as
         // much again for the backend's own.
-        tail_us_ = bytes_per_second_ > 0 ? 2 * static_cast<int64_t>(obtained.size) * 1000000 / bytes_per_second_ : 0;
+        tail_us_ =
+            bytes_per_second_ > 0 ? 2 * static_cast<int64_t>(obtained.size) * 1000000 / bytes_per_second_ : 0;
         if (bytes_per_second_ <= 0 ||
             SDL_QueueAudio(device_, samples->data(), static_cast<Uint32>(samples->size())) != 0) {
             stop();
@@ -129,7 +132,8 @@ private:
 
 }  // namespace
 
-bool convert_samples(const PcmClip& clip, int rate, int channels, uint16_t format, std::vector<uint8_t>* out) {
+bool convert_samples(const PcmClip& clip, int rate, int channels, uint16_t format,
+                     std::vector<uint8_t>* out) {
     const int frame_bytes = clip.channels * clip.bits_per_sample / 8;
     if (frame_bytes <= 0 || clip.sample_rate <= 0 || rate <= 0 || channels <= 0 ||
         clip.samples.size() > static_cast<size_t>(SDL_MAX_SINT32 / 2)) {
@@ -137,8 +141,8 @@ bool convert_samples(const PcmClip& clip, int rate, int channels, uint16_t forma
     }
     const size_t frames = clip.samples.size() / static_cast<size_t>(frame_bytes);
     const size_t out_frame_bytes = static_cast<size_t>(channels) * SDL_AUDIO_BITSIZE(format) / 8;
-    const uint64_t out_frames = static_cast<uint64_t>(frames) * static_cast<uint64_t>(rate) /
-                                static_cast<uint64_t>(clip.sample_rate);
+    const uint64_t out_frames =
+        static_cast<uint64_t>(frames) * static_cast<uint64_t>(rate) / static_cast<uint64_t>(clip.sample_rate);
     // A long clip at a low rate may grow a hundredfold for a fast float device.
     if (out_frame_bytes == 0 || out_frames > max_converted_bytes / out_frame_bytes) return false;
     const size_t wanted = static_cast<size_t>(out_frames) * out_frame_bytes;

@@ -61,8 +61,8 @@ struct Format {
     int channels = 0;
     uint32_t rate = 0;
     size_t block_align = 0;
-    int bits = 0;                   // bits per sample as stored (the container)
-    size_t frames_per_block = 0;    // ADPCM
+    int bits = 0;                                   // bits per sample as stored (the container)
+    size_t frames_per_block = 0;                    // ADPCM
     std::vector<std::pair<int, int>> coefficients;  // Microsoft ADPCM predictor pairs
 };
 
@@ -157,10 +157,8 @@ WavError parse_format(Span chunk, Format* format) {
         format->block_align = static_cast<size_t>(format->channels) * (format->bits / 8);
         return WavError::none;
     case format_ima_adpcm:
-    case format_ms_adpcm:
-        return parse_adpcm_extra(format, extra, extra_size);
-    default:
-        return WavError::unsupported_format;
+    case format_ms_adpcm: return parse_adpcm_extra(format, extra, extra_size);
+    default: return WavError::unsupported_format;
     }
 }
 
@@ -192,13 +190,12 @@ WavError decode_pcm(const Format& format, Span data, host::PcmClip* clip) {
 }
 
 constexpr int ima_step_table[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int ima_index_table[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 struct ImaChannel {
@@ -270,9 +267,11 @@ bool decode_ms_block(const Format& format, const uint8_t* block, size_t frames, 
         const size_t c = n % ch;
         const uint8_t byte = block[7 * ch + n / 2];
         const int code = n % 2 == 0 ? byte >> 4 : byte & 0x0F;
-        const int64_t predicted =
-            (static_cast<int64_t>(sample1[c]) * coefficient1[c] + static_cast<int64_t>(sample2[c]) * coefficient2[c]) / 256;
-        const int16_t sample = clamp16(predicted + static_cast<int64_t>(code >= 8 ? code - 16 : code) * delta[c]);
+        const int64_t predicted = (static_cast<int64_t>(sample1[c]) * coefficient1[c] +
+                                   static_cast<int64_t>(sample2[c]) * coefficient2[c]) /
+                                  256;
+        const int16_t sample =
+            clamp16(predicted + static_cast<int64_t>(code >= 8 ? code - 16 : code) * delta[c]);
         sample2[c] = sample1[c];
         sample1[c] = sample;
         delta[c] = std::clamp(ms_adaptation_table[code] * delta[c] / 256, 16, 32767);

@@ -102,8 +102,8 @@ protected:
 
     std::string write(const std::string& name, const Bytes& bytes) {
         const std::string path = env_.directory() + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -257,7 +257,8 @@ TEST_F(SoundPlay, FilesThatCannotBePlayedAreRefusedSilently) {
         {"a device", "/dev/zero", WavError::unreadable},
         {"0-byte file", write("empty.wav", {}), WavError::not_riff_wave},
         {"over the size cap", huge, WavError::too_large},
-        {"cut inside the header", write("cut.wav", Bytes(good.begin(), good.begin() + 30)), WavError::no_format},
+        {"cut inside the header", write("cut.wav", Bytes(good.begin(), good.begin() + 30)),
+         WavError::no_format},
         {"wrong header", write("riff.wav", patched(good, 8, {'A', 'V', 'I', ' '})), WavError::not_riff_wave},
         {"fmt chunk too short", write("short.wav", short_fmt), WavError::no_format},
         {"zero channels", write("mute.wav", patched(good, 22, {0, 0})), WavError::bad_format},

@@ -86,7 +86,9 @@ Bytes pattern(size_t n, uint32_t seed = 1) {
     return b;
 }
 
-Bytes pcm_file(const Fmt& f, const Bytes& data) { return riff({chunk("fmt ", fmt_body(f)), chunk("data", data)}); }
+Bytes pcm_file(const Fmt& f, const Bytes& data) {
+    return riff({chunk("fmt ", fmt_body(f)), chunk("data", data)});
+}
 
 WavDecodeResult decode(const Bytes& b) { return decode_wav(b.data(), b.size()); }
 
@@ -117,14 +119,12 @@ TEST_P(PcmFormats, DecodeToTheSameSamples) {
     EXPECT_EQ(r.clip.samples, data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wav, PcmFormats,
-                         testing::Values(PcmCase{"u8_mono_11025", 8, 1, 11025},
-                                         PcmCase{"u8_stereo_22050", 8, 2, 22050},
-                                         PcmCase{"s16_mono_44100", 16, 1, 44100},
-                                         PcmCase{"s16_stereo_48000", 16, 2, 48000},
-                                         PcmCase{"s16_mono_8000", 16, 1, 8000},
-                                         PcmCase{"u8_mono_192000", 8, 1, 192000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Wav, PcmFormats,
+    testing::Values(PcmCase{"u8_mono_11025", 8, 1, 11025}, PcmCase{"u8_stereo_22050", 8, 2, 22050},
+                    PcmCase{"s16_mono_44100", 16, 1, 44100}, PcmCase{"s16_stereo_48000", 16, 2, 48000},
+                    PcmCase{"s16_mono_8000", 16, 1, 8000}, PcmCase{"u8_mono_192000", 8, 1, 192000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Wav, WideSamplesKeepTheirUpperSixteenBits) {
     for (uint16_t bits : {24, 32}) {
@@ -143,9 +143,9 @@ TEST(Wav, WideSamplesKeepTheirUpperSixteenBits) {
 
 Bytes extensible_extra(uint16_t subformat, uint8_t guid_last = 0x71) {
     Bytes e;
-    put16(&e, 16);          // valid bits
-    put32(&e, 0x3);         // front left and right
-    put16(&e, subformat);   // the GUID's first bytes are the format tag
+    put16(&e, 16);         // valid bits
+    put32(&e, 0x3);        // front left and right
+    put16(&e, subformat);  // the GUID's first bytes are the format tag
     const uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, guid_last};
     e.insert(e.end(), tail, tail + 14);
     return e;
@@ -213,8 +213,10 @@ TEST(Wav, BrokenImagesAreRefused) {
         {"header only", prefix(good, 12), WavError::no_format},
         {"cut inside fmt", prefix(good, 30), WavError::no_format},
         {"no fmt", riff({chunk("data", data)}), WavError::no_format},
-        {"fmt too short", riff({chunk("fmt ", prefix(fmt_body({}), 14)), chunk("data", data)}), WavError::no_format},
-        {"fmt claiming gigabytes swallows the rest", patched(good, 16, {0xF0, 0xFF, 0xFF, 0xFF}), WavError::no_data},
+        {"fmt too short", riff({chunk("fmt ", prefix(fmt_body({}), 14)), chunk("data", data)}),
+         WavError::no_format},
+        {"fmt claiming gigabytes swallows the rest", patched(good, 16, {0xF0, 0xFF, 0xFF, 0xFF}),
+         WavError::no_data},
         {"zero channels", patched(good, 22, {0, 0}), WavError::bad_format},
         {"zero rate", patched(good, 24, {0, 0, 0, 0}), WavError::bad_format},
         {"zero bits", patched(good, 34, {0, 0}), WavError::bad_format},
@@ -246,11 +248,14 @@ Bytes ima_file(uint16_t channels, uint16_t block_align, size_t blocks, size_t ta
             data[offset + 4 * c + 3] = 0;
         }
     }
-    return riff({chunk("fmt ", fmt_body({0x11, channels, 22050, 4, block_align, extra})), chunk("data", data)});
+    return riff(
+        {chunk("fmt ", fmt_body({0x11, channels, 22050, 4, block_align, extra})), chunk("data", data)});
 }
 
-Bytes ms_file(uint16_t channels, uint16_t block_align, size_t blocks, size_t tail_bytes, uint8_t predictor_limit = 7) {
-    static const int coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+Bytes ms_file(uint16_t channels, uint16_t block_align, size_t blocks, size_t tail_bytes,
+              uint8_t predictor_limit = 7) {
+    static const int coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
+                                           {240, 0}, {460, -208}, {392, -232}};
     const uint16_t frames_per_block = static_cast<uint16_t>((block_align - 7 * channels) * 2 / channels + 2);
     Bytes extra;
     put16(&extra, frames_per_block);
@@ -273,21 +278,27 @@ Bytes ms_file(uint16_t channels, uint16_t block_align, size_t blocks, size_t tai
     }
     for (size_t offset = 0; offset < data.size(); offset += block_align) {
         const Bytes header = pattern(7 * channels, static_cast<uint32_t>(offset) + 3);
-        for (size_t c = 0; c < channels && offset + c < data.size(); ++c) data[offset + c] = header[c] % predictor_limit;
-        for (size_t i = channels; i < 7u * channels && offset + i < data.size(); ++i) data[offset + i] = header[i];
+        for (size_t c = 0; c < channels && offset + c < data.size(); ++c) {
+            data[offset + c] = header[c] % predictor_limit;
+        }
+        for (size_t i = channels; i < 7u * channels && offset + i < data.size(); ++i) {
+            data[offset + i] = header[i];
+        }
         // Starting steps below 512.
         for (size_t c = 0; c < channels && offset + channels + 2 * c + 1 < data.size(); ++c) {
             data[offset + channels + 2 * c + 1] = header[channels + 2 * c + 1] % 2;
         }
     }
-    return riff({chunk("fmt ", fmt_body({0x02, channels, 22050, 4, block_align, extra})), chunk("data", data)});
+    return riff(
+        {chunk("fmt ", fmt_body({0x02, channels, 22050, 4, block_align, extra})), chunk("data", data)});
 }
 
 Bytes sdl_decode(const Bytes& file) {
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec, &buffer,
+                        &length)) {
         ADD_FAILURE() << "SDL refused it: " << SDL_GetError();
         return {};
     }
@@ -315,7 +326,8 @@ TEST(Wav, AdpcmDecodesAsSdlDoes) {
         const Bytes expected = sdl_decode(c.file);
         ASSERT_EQ(r.clip.samples.size(), expected.size()) << c.name;
         size_t first_difference = 0;
-        while (first_difference < expected.size() && r.clip.samples[first_difference] == expected[first_difference]) {
+        while (first_difference < expected.size() &&
+               r.clip.samples[first_difference] == expected[first_difference]) {
             ++first_difference;
         }
         EXPECT_EQ(first_difference, expected.size()) << c.name << ": differs from byte " << first_difference;
@@ -353,9 +365,11 @@ TEST(Wav, BrokenAdpcmIsRefused) {
         {"IMA block align zero", patched(ima, 32, {0, 0}), WavError::bad_format},
         {"MS predictor past the table", ms_file(1, 256, 2, 0, 255), WavError::corrupt_data},
         {"MS without its coefficients",
-         riff({chunk("fmt ", fmt_body({0x02, 1, 22050, 4, 256, Bytes{0xF4, 0x01, 7, 0}})), chunk("data", pattern(256))}),
+         riff({chunk("fmt ", fmt_body({0x02, 1, 22050, 4, 256, Bytes{0xF4, 0x01, 7, 0}})),
+               chunk("data", pattern(256))}),
          WavError::no_format},
-        {"MS block smaller than its header", patched(ms_file(2, 512, 1, 0), 32, {13, 0}), WavError::bad_format},
+        {"MS block smaller than its header", patched(ms_file(2, 512, 1, 0), 32, {13, 0}),
+         WavError::bad_format},
     };
     for (const auto& c : cases) {
         const WavDecodeResult r = decode(c.file);
