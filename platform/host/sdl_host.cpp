@@ -2,6 +2,7 @@
 // platform paints whole, frame included; waiting blocks in ppoll() on the X connection and
 // a self-pipe, so an idle program makes no wake-ups of its own.
 #include "platform/host/sdl_host.h"
+#include "platform/host/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -120,6 +121,8 @@ public:
     Rect work_area() override;
     bool key_down_now(int virtual_key) override;
     void beep() override;
+    void watch_fd(int fd) override { watched_fd_ = fd; }
+    AudioOutput* audio() override { return audio_.get(); }
 
     bool window_manager_running() { return !lost() && x11_->window_manager_running(); }
 
@@ -145,9 +148,12 @@ private:
     bool quit_pending_ = false;
     std::map<WindowId, HostWindow> windows_;
     std::vector<SDL_Rect> update_rects_;
+    int watched_fd_ = -1;
+    std::unique_ptr<AudioOutput> audio_ = create_sdl_audio();
 };
 
 SdlHost::~SdlHost() {
+    audio_.reset();  // before SDL goes
     // After the server has gone, SDL's teardown would work on a dead connection: leave
     // SDL to the end of the process.
     if (!lost()) {
@@ -341,8 +347,10 @@ bool SdlHost::wait_event(Event* event, int64_t timeout_us) {
     for (;;) {
         // Pumping first also empties Xlib's own queue, which ppoll() cannot see.
         if (poll_event(event)) return true;
-        pollfd fds[2] = {{wake_read_, POLLIN, 0}, {display_fd_, POLLIN, 0}};
-        const nfds_t fd_count = display_fd_ >= 0 && !lost() ? 2 : 1;
+        pollfd fds[3] = {{wake_read_, POLLIN, 0}, {display_fd_, POLLIN, 0}, {watched_fd_, POLLIN, 0}};
+        nfds_t fd_count = display_fd_ >= 0 && !lost() ? 2 : 1;
+        const nfds_t watched_index = fd_count;
+        if (watched_fd_ >= 0) fds[fd_count++] = {watched_fd_, POLLIN, 0};
         timespec left{};
         timespec* limit = nullptr;
         if (deadline >= 0) {
@@ -362,7 +370,9 @@ bool SdlHost::wait_event(Event* event, int64_t timeout_us) {
             drain_wake_pipe();
             return false;
         }
-        if (fd_count == 2 && fds[1].revents != 0 && display_hung_up()) {
+        // The watched descriptor is the platform's to read: just let it look.
+        if (watched_fd_ >= 0 && fds[watched_index].revents != 0) return false;
+        if (watched_index == 2 && fds[1].revents != 0 && display_hung_up()) {
             // The X server is gone (often the end of the session). Xlib would end the
             // process at the next read; say "quit" instead, so the program can save.
             note_display_lost(nullptr, this);

@@ -2,6 +2,7 @@
 // timer messages that are made up when nothing else waits.
 #include <algorithm>
 
+#include "platform/mmsystem/sound.h"
 #include "platform/user/state.h"
 
 using namespace platform;
@@ -142,8 +143,12 @@ void WaitMessage() {
             return;
         }
         present_all();
+        // Wake for the next timer, or when the sound playing ends and its device can go.
+        int64_t timeout = microseconds_to_next_timer();
+        const int64_t sound = mmsystem::service_sound();
+        if (sound >= 0 && (timeout < 0 || sound < timeout)) timeout = sound;
         host::Event event;
-        if (s.host->wait_event(&event, microseconds_to_next_timer())) handle_host_event(event);
+        if (s.host->wait_event(&event, timeout)) handle_host_event(event);
     }
 }
 
