@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/commands.h"
 #include "clock/state.h"
 #include "clock/tick.h"
 #include "face/geometry.h"
@@ -105,10 +106,22 @@ LRESULT ClockWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         ClockTick(hwnd, clockState.clientWidth, clockState.clientHeight, false);
         return 0;
+    case WM_KEYDOWN:
+        if (TranslateCommandKey(hwnd, wParam)) return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_COMMAND:
     case WM_SYSCOMMAND:
         RefreshShowState(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return RunCommand(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        StartDrag(hwnd, lParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        CycleFrameStyle(hwnd);
+        return 0;
+    case WM_RBUTTONDOWN:
+        OpenPopupMenu(hwnd, lParam);
+        return 0;
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

@@ -1,5 +1,6 @@
 // Start-up and the message loop.
 #include "app/app.h"
+#include "app/commands.h"
 #include "clock/random.h"
 #include "clock/state.h"
 #include "face/dust.h"
@@ -81,6 +82,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
         // FIXME: the "Too many clocks or timers !" box comes with the message boxes.
         return 0;
     }
+    // 9. The system menu's additions.
+    ExtendSystemMenu(hwnd);
     // 10. A minimised start shows the standard frame.
     if (show == SW_SHOWMINNOACTIVE) {
         clockState.showState = 2;

@@ -1,5 +1,6 @@
 #include "clock/tick.h"
 
+#include "app/commands.h"
 #include "clock/state.h"
 #include "face/paint.h"
 
@@ -15,4 +16,5 @@ void ClockTick(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPain
     if (clockState.adjustMode == 2) clockState.adjustMode = 1;
     if (clockState.adjustMode != 0) return;
     // FIXME: the countdown's end, the signals, the alarms and the hidden-menu gate follow here.
+    UpdateHiddenGate();
 }

@@ -131,6 +131,7 @@ WindowId HeadlessHost::create_window(const WindowDesc& desc) {
     w.info.rect = desc.rect;
     w.info.title = desc.title;
     w.info.topmost = desc.topmost;
+    w.info.popup = desc.popup;
     return id;
 }
 
@@ -160,6 +161,14 @@ void HeadlessHost::set_topmost(WindowId window, bool topmost) {
 }
 
 void HeadlessHost::raise_window(WindowId) {}
+
+void HeadlessHost::set_icon(WindowId window, const uint32_t* pixels, int width, int height) {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(window);
+    if (it == windows_.end() || !pixels || width <= 0 || height <= 0) return;
+    it->second.info.icon_updates++;
+    it->second.info.icon.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+}
 
 void HeadlessHost::present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                            const Rect* rects, int count) {

@@ -27,6 +27,7 @@ public:
         bool stepped = true;
         Rect screen{0, 0, 1024, 768};
         int64_t start_wall_us = 0;  // stepped only; 0 means the machine's clock at creation
+        bool window_manager = true;  // false: the platform does without one, as on a bare X server
     };
 
     struct WindowInfo {
@@ -34,7 +35,10 @@ public:
         std::string title;
         ShowState show = ShowState::hidden;
         bool topmost = false;
+        bool popup = false;
         int presents = 0;              // calls of present for this window
+        int icon_updates = 0;          // calls of set_icon
+        std::vector<uint32_t> icon;    // the latest icon's pixels
         std::vector<Rect> last_rects;  // the rectangles of the latest present
     };
 
@@ -81,6 +85,8 @@ public:
     Rect work_area() override { return options_.screen; }
     bool key_down_now(int virtual_key) override;
     void beep() override {}
+    bool manages_windows() override { return options_.window_manager; }
+    void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
 
 private:
     struct HostWindow {

@@ -55,6 +55,9 @@ struct WindowDesc {
     Rect rect;             // outer frame in screen coordinates
     std::string title;
     bool topmost = false;
+    // A popup menu or a desktop icon's title: placed exactly where asked, above the others,
+    // never in a task bar and never given the focus by a window manager.
+    bool popup = false;
 };
 
 // One backend. The platform calls it from its one thread only, except wake(), which is safe
@@ -95,6 +98,21 @@ public:
     // Whether a key (Windows virtual-key code) is down at this moment.
     virtual bool key_down_now(int virtual_key) = 0;
     virtual void beep() = 0;
+    // Whether a window manager runs: one iconifies, keeps above and moves windows. Without
+    // one the platform shows desktop icons and follows the pointer itself.
+    virtual bool manages_windows() { return true; }
+    // The picture a window manager shows for the window (task bar, icon): 0x00RRGGBB rows.
+    virtual void set_icon(WindowId window, const uint32_t* pixels, int width, int height) {
+        (void)window, (void)pixels, (void)width, (void)height;
+    }
+    // The pointer's position on the screen now, when the host can tell it; the position an
+    // event reports lags behind a window being moved.
+    virtual bool pointer_position(Point* screen) {
+        (void)screen;
+        return false;
+    }
+    // Gives a window the keyboard focus (needed where no window manager hands it back).
+    virtual void focus_window(WindowId window) { (void)window; }
     // A descriptor whose readiness must end a wait_event too (the settings watch).
     virtual void watch_fd(int fd) { (void)fd; }
     // The host's sound output, or null when it has none (then every sound is silent).

@@ -124,6 +124,11 @@ public:
     void watch_fd(int fd) override { watched_fd_ = fd; }
     AudioOutput* audio() override { return audio_.get(); }
 
+    bool manages_windows() override { return window_manager_running(); }
+    void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
+    bool pointer_position(Point* screen) override;
+    void focus_window(WindowId window) override;
+
     bool window_manager_running() { return !lost() && x11_->window_manager_running(); }
 
 private:
@@ -178,6 +183,12 @@ WindowId SdlHost::create_window(const WindowDesc& desc) {
     // Resizable so that a window manager may maximise it; the frame is the platform's.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // SDL makes a popup menu an override-redirect window: placed exactly, above the others,
+    // out of the task bar, and never focused by a window manager.
+    if (desc.popup) {
+        flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR |
+                SDL_WINDOW_ALWAYS_ON_TOP;
+    }
     SDL_Window* window =
         SDL_CreateWindow(desc.title.c_str(), rect.left, rect.top, width, height, flags);
     if (window == nullptr) return 0;
@@ -248,17 +259,16 @@ void SdlHost::set_show_state(WindowId window, ShowState state) {
     entry->state = state;
     switch (state) {
         case ShowState::hidden: SDL_HideWindow(sdl); break;
+        // The platform places a maximised window itself, its frame just off the work area's
+        // edges, which a window manager's own maximising would undo.
         case ShowState::normal:
+        case ShowState::maximized:
             SDL_ShowWindow(sdl);
-            SDL_RestoreWindow(sdl);
+            if (SDL_GetWindowFlags(sdl) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(sdl);
             break;
         case ShowState::minimized:
             SDL_ShowWindow(sdl);
             SDL_MinimizeWindow(sdl);
-            break;
-        case ShowState::maximized:
-            SDL_ShowWindow(sdl);
-            SDL_MaximizeWindow(sdl);
             break;
     }
 }
@@ -275,6 +285,34 @@ void SdlHost::set_topmost(WindowId window, bool topmost) {
 
 void SdlHost::raise_window(WindowId window) {
     if (HostWindow* entry = find(window)) SDL_RaiseWindow(entry->window);
+}
+
+void SdlHost::set_icon(WindowId window, const uint32_t* pixels, int width, int height) {
+    HostWindow* entry = find(window);
+    if (entry == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+    // The framebuffer's pixels have no alpha: the icon is opaque.
+    std::vector<uint32_t> opaque(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (uint32_t& pixel : opaque) pixel |= 0xFF000000u;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(opaque.data(), width, height, 32,
+                                                           width * static_cast<int>(sizeof(uint32_t)),
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(entry->window, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool SdlHost::pointer_position(Point* screen) {
+    if (lost() || screen == nullptr) return false;
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    *screen = {x, y};
+    return true;
+}
+
+void SdlHost::focus_window(WindowId window) {
+    HostWindow* entry = find(window);
+    if (entry != nullptr && entry->state != ShowState::hidden) SDL_SetWindowInputFocus(entry->window);
 }
 
 void SdlHost::present(WindowId window, const uint32_t* pixels, int width, int height,

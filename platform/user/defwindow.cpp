@@ -54,16 +54,28 @@ LRESULT hit_test(Window& w, Point screen) {
     return HTBORDER;
 }
 
-// Runs a modal mouse loop until the left button is released; step gets the pointer's
-// offset from where it started. Esc puts the window back. Timers and paints go on.
+// The pointer's position now: the host's own answer where it has one, since the position
+// an event reports lags behind a window that is being moved under it.
+Point pointer_now() {
+    Point p;
+    if (state().host->pointer_position(&p)) return p;
+    return state().cursor;
+}
+
+constexpr int keyboard_step = 8;  // pixels per arrow key in a move or size from the keyboard
+
+// Runs a modal loop that moves or sizes a window; step gets the offset from the start.
+// From the mouse it follows the pointer until the left button is released; from the
+// keyboard (the system menu's Move and Size) the arrows step it until Enter, a click ends
+// it too. Esc puts the window back either way. Timers and paints go on meanwhile.
 template <class Step>
-void track_mouse(HWND hwnd, Step step) {
+void track_mouse(HWND hwnd, bool by_mouse, Step step) {
     State& s = state();
-    if (!s.buttons[0]) return;  // started from the keyboard: nothing to follow
     Window* w = find_window(hwnd);
     if (!w) return;
-    const Point start = s.cursor;
+    const Point start = pointer_now();
     const Rect original = w->rect;
+    Point offset;
     SetCapture(hwnd);
     MSG msg;
     for (;;) {
@@ -72,24 +84,41 @@ void track_mouse(HWND hwnd, Step step) {
             break;
         }
         if (!find_window(hwnd)) return;
-        if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
-            step(original, s.cursor.x - start.x, s.cursor.y - start.y);
+        const UINT m = msg.message;
+        if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE) {
+            if (!by_mouse) continue;
+            const Point now = pointer_now();
+            offset = {now.x - start.x, now.y - start.y};
+            step(original, offset.x, offset.y);
             continue;
         }
-        if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) break;
-        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
-            if (msg.wParam == VK_ESCAPE) step(original, 0, 0);
-            break;
+        if (m == WM_LBUTTONUP || m == WM_NCLBUTTONUP) break;
+        if (!by_mouse && (m == WM_LBUTTONDOWN || m == WM_NCLBUTTONDOWN)) break;
+        if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+            if (msg.wParam == VK_ESCAPE) {
+                step(original, 0, 0);
+                break;
+            }
+            if (msg.wParam == VK_RETURN) break;
+            if (!by_mouse) {
+                if (msg.wParam == VK_LEFT) offset.x -= keyboard_step;
+                if (msg.wParam == VK_RIGHT) offset.x += keyboard_step;
+                if (msg.wParam == VK_UP) offset.y -= keyboard_step;
+                if (msg.wParam == VK_DOWN) offset.y += keyboard_step;
+                step(original, offset.x, offset.y);
+            }
+            continue;
         }
-        if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) continue;
-        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
+        if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) continue;
+        if (m >= WM_NCMOUSEMOVE && m <= WM_NCMOUSEMOVE + 9) continue;
+        if (m >= WM_KEYFIRST && m <= WM_KEYLAST) continue;
         DispatchMessage(&msg);
     }
     if (s.capture == hwnd) ReleaseCapture();
 }
 
-void move_loop(HWND hwnd) {
-    track_mouse(hwnd, [hwnd](const Rect& original, int dx, int dy) {
+void move_loop(HWND hwnd, bool by_mouse) {
+    track_mouse(hwnd, by_mouse, [hwnd](const Rect& original, int dx, int dy) {
         RECT now;
         GetWindowRect(hwnd, &now);
         if (now.left == original.left + dx && now.top == original.top + dy) return;
@@ -99,12 +128,15 @@ void move_loop(HWND hwnd) {
 }
 
 void size_loop(HWND hwnd, int edge) {
-    // edge: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right
+    // edge: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right;
+    // 0 from the keyboard, which moves the bottom-right corner.
+    const bool by_mouse = edge != 0;
+    if (edge == 0) edge = 8;
     const bool left = edge == 1 || edge == 4 || edge == 7;
     const bool right = edge == 2 || edge == 5 || edge == 8;
     const bool top = edge == 3 || edge == 4 || edge == 5;
     const bool bottom = edge == 6 || edge == 7 || edge == 8;
-    track_mouse(hwnd, [=](const Rect& original, int dx, int dy) {
+    track_mouse(hwnd, by_mouse, [=](const Rect& original, int dx, int dy) {
         constexpr int min_size = 32;
         Rect r = original;
         if (left) r.left = std::min(original.left + dx, original.right - min_size);
@@ -115,11 +147,15 @@ void size_loop(HWND hwnd, int edge) {
     });
 }
 
-LRESULT system_command(HWND hwnd, WPARAM command) {
+LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lParam) {
     Window* w = find_window(hwnd);
     if (!w) return 0;
     switch (command & 0xFFF0) {
-    case SC_MOVE: move_loop(hwnd); break;
+    // The low bits say the mouse started it (0xF012 from the caption, 0xF01F from a program);
+    // lParam is not read: the pointer is followed from where it is.
+    case SC_MOVE:
+        if (w->placement != Placement::maximized) move_loop(hwnd, (command & 0x0F) != 0 || state().buttons[0]);
+        break;
     case SC_SIZE:
         if (w->placement == Placement::normal) size_loop(hwnd, command & 0x0F);
         break;
@@ -137,6 +173,10 @@ LRESULT system_command(HWND hwnd, WPARAM command) {
         }
         break;
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MOUSEMENU: open_system_menu(hwnd); break;
+    case SC_KEYMENU:
+        if (LOWORD(static_cast<DWORD>(lParam)) == VK_SPACE) open_system_menu(hwnd);
+        break;
     default: break;
     }
     return 0;
@@ -144,13 +184,14 @@ LRESULT system_command(HWND hwnd, WPARAM command) {
 
 LRESULT nc_button_down(HWND hwnd, WPARAM hit) {
     switch (static_cast<int>(static_cast<int16_t>(hit))) {
-    case HTCAPTION: return system_command(hwnd, SC_MOVE + HTCAPTION);
+    case HTCAPTION: return system_command(hwnd, SC_MOVE + HTCAPTION, 0);
+    case HTSYSMENU: return SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
     case HTMINBUTTON: return SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     case HTMAXBUTTON:
         return SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
     case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
     case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-        return system_command(hwnd, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1));
+        return system_command(hwnd, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), 0);
     default: return 0;
     }
 }
@@ -187,6 +228,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         w->text = text ? text : "";
         w->frame_dirty = true;
         if (w->host_window) state().host->set_title(w->host_window, w->text);
+        update_desktop_icon(*w);
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -206,16 +248,25 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                              static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))});
     case WM_NCLBUTTONDOWN: return nc_button_down(hwnd, wParam);
     case WM_NCLBUTTONDBLCLK:
+        // An icon opens; the caption maximises or restores; the system-menu box closes.
+        if (IsIconic(hwnd)) return SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         if (static_cast<int16_t>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
             return SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
         }
+        if (static_cast<int16_t>(wParam) == HTSYSMENU) return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return nc_button_down(hwnd, wParam);
+    case WM_NCRBUTTONDOWN:
+        if (IsIconic(hwnd)) return SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
         return 0;
-    case WM_SYSCOMMAND: return system_command(hwnd, wParam);
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (static_cast<DWORD>(lParam) & (1u << 29))) {
-            return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    case WM_SYSCOMMAND: return system_command(hwnd, wParam, lParam);
+    case WM_SYSKEYDOWN: {
+        const bool alt = (static_cast<DWORD>(lParam) & (1u << 29)) != 0;
+        if (wParam == VK_F4 && alt) return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == VK_SPACE && alt && ((w->style & WS_SYSMENU) || IsIconic(hwnd))) {
+            return SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
         }
         return 0;
+    }
     case WM_QUERYDRAGICON: return 0;
     default: return 0;
     }

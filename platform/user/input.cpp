@@ -77,8 +77,10 @@ bool is_double_click(Window* target, UINT down_message, Point screen) {
     State& s = state();
     const int64_t now = now_monotonic_us();
     const ButtonClick& last = s.last_click;
-    const bool dbl = target->window_class && (target->window_class->wc.style & CS_DBLCLKS) &&
-                     last.hwnd == target->handle && last.message == down_message &&
+    // Non-client double-clicks come whatever the class style, as on Windows.
+    const bool wants = down_message == WM_NCLBUTTONDOWN ||
+                       (target->window_class && (target->window_class->wc.style & CS_DBLCLKS));
+    const bool dbl = wants && last.hwnd == target->handle && last.message == down_message &&
                      now - last.time_us <= double_click_us &&
                      std::abs(screen.x - last.where.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
                      std::abs(screen.y - last.where.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
@@ -87,13 +89,39 @@ bool is_double_click(Window* target, UINT down_message, Point screen) {
     return dbl;
 }
 
+// A press on a desktop icon's title counts as one on the icon.
+void icon_label_event(const host::Event& e, Window& w, int button) {
+    State& s = state();
+    const Point screen{w.icon_label_rect.left + e.x, w.icon_label_rect.top + e.y};
+    if (find_window(s.capture)) return;
+    const LPARAM screen_point = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    if (e.kind == host::EventKind::button_down && s.active != w.handle && enabled_chain(&w)) {
+        SetActiveWindow(w.handle);
+    }
+    if (e.kind != host::EventKind::button_down || !enabled_chain(&w)) return;
+    if (button == 0) {
+        const bool dbl = is_double_click(&w, WM_NCLBUTTONDOWN, screen);
+        queue_input(w.handle, dbl ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, HTCAPTION, screen_point);
+    } else if (button == 1) {
+        queue_input(w.handle, WM_NCRBUTTONDOWN, HTCAPTION, screen_point);
+    }
+}
+
 void mouse_event(const host::Event& e) {
     State& s = state();
+    const int button = button_index(e.button);
     Window* top = find_top_level(e.window);
-    if (!top) return;
+    if (!top) {
+        if (Window* owner = find_by_icon_label(e.window)) {
+            s.cursor = {owner->icon_label_rect.left + e.x, owner->icon_label_rect.top + e.y};
+            if (e.kind == host::EventKind::button_down) s.buttons[button] = true;
+            if (e.kind == host::EventKind::button_up) s.buttons[button] = false;
+            icon_label_event(e, *owner, button);
+        }
+        return;
+    }
     const Point screen{top->rect.left + e.x, top->rect.top + e.y};
     s.cursor = screen;
-    const int button = button_index(e.button);
     if (e.kind == host::EventKind::button_down) s.buttons[button] = true;
     if (e.kind == host::EventKind::button_up) s.buttons[button] = false;
 
@@ -118,6 +146,10 @@ void mouse_event(const host::Event& e) {
             message = is_double_click(top, WM_NCLBUTTONDOWN, screen) ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
         } else if (e.kind == host::EventKind::button_up && button == 0) {
             message = WM_NCLBUTTONUP;
+        } else if (e.kind == host::EventKind::button_down && button == 1) {
+            message = WM_NCRBUTTONDOWN;
+        } else if (e.kind == host::EventKind::button_up && button == 1) {
+            message = WM_NCRBUTTONUP;
         } else if (e.kind != host::EventKind::mouse_move) {
             return;
         }
@@ -176,7 +208,10 @@ void handle_host_event(const host::Event& e) {
     case host::EventKind::key_down:
     case host::EventKind::key_up: key_event(e); break;
     case host::EventKind::focus_gained:
-        if (Window* w = find_top_level(e.window); w && enabled_chain(w)) SetActiveWindow(w->handle);
+        // A menu's window may get the focus where no window manager runs; its owner stays active.
+        if (Window* w = find_top_level(e.window); w && enabled_chain(w) && !is_menu_window(*w)) {
+            SetActiveWindow(w->handle);
+        }
         break;
     case host::EventKind::focus_lost:
         if (Window* w = find_top_level(e.window); w && s.active == w->handle) {
@@ -187,7 +222,7 @@ void handle_host_event(const host::Event& e) {
         }
         break;
     case host::EventKind::moved:
-        if (Window* w = find_top_level(e.window); w && w->placement != Placement::minimized) {
+        if (Window* w = find_top_level(e.window); w && w->placement != Placement::minimized && !is_menu_window(*w)) {
             w->rect = w->rect.offset(e.x - w->rect.left, e.y - w->rect.top);
             Point origin = client_origin_on_screen(*w);
             SendMessage(w->handle, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));

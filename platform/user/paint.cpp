@@ -47,13 +47,20 @@ void present_all() {
     State& s = state();
     for (HWND hwnd : s.top_level) {
         Window* w = find_window(hwnd);
+        if (w && w->host_hide_pending && w->host_window) {
+            w->host_hide_pending = false;
+            s.host->set_show_state(w->host_window, host::ShowState::hidden);
+        }
         if (!w || !w->host_window || !(w->style & WS_VISIBLE)) continue;
         if (w->frame_dirty) paint_frame(*w);
-        if (w->surface.dirty.empty()) continue;
-        const auto& rects = w->surface.dirty.rects();
-        s.host->present(w->host_window, w->surface.pixels.data(), w->surface.width, w->surface.height,
-                        w->surface.width, rects.data(), static_cast<int>(rects.size()));
-        w->surface.dirty.clear();
+        if (!w->surface.dirty.empty()) {
+            const auto& rects = w->surface.dirty.rects();
+            s.host->present(w->host_window, w->surface.pixels.data(), w->surface.width, w->surface.height,
+                            w->surface.width, rects.data(), static_cast<int>(rects.size()));
+            w->surface.dirty.clear();
+            w->icon_pending = true;
+        }
+        send_live_icon(*w);
     }
     s.last_present_us = now_monotonic_us();
 }

@@ -20,6 +20,7 @@ namespace platform::user {
 struct WindowClass {
     std::string name;
     WNDCLASS wc;
+    bool menu = false;  // the layer's own popup-menu windows: host popups, never activated
 };
 
 enum class Placement { normal, minimized, maximized };
@@ -41,6 +42,7 @@ struct Window {
     bool topmost = false;
     bool destroyed = false;
     bool size_sent = false;  // WM_SIZE and WM_MOVE go out at the first show at the latest
+    bool host_hide_pending = false;  // hidden by a style change: the host hides it only if it stays so
 
     Rect update;             // client coordinates; empty when nothing needs painting
     bool erase_pending = false;
@@ -50,6 +52,16 @@ struct Window {
     gdi::Surface surface;
     host::WindowId host_window = 0;
     HMENU system_menu;
+
+    // Minimised: the host's icon follows the painting, at most once a second.
+    bool icon_pending = false;
+    int64_t icon_sent_us = 0;
+    // Minimised where no window manager runs: the window is its own desktop icon, with its
+    // title beneath in a host window of its own.
+    bool desktop_icon = false;
+    host::WindowId icon_label = 0;
+    gdi::Surface icon_label_surface;
+    Rect icon_label_rect;  // screen coordinates
 };
 
 struct MenuItem {
@@ -81,6 +93,8 @@ struct ButtonClick {
     Point where;
 };
 
+struct MenuTracker;
+
 struct State {
     std::unique_ptr<host::Host> host;
     std::unique_ptr<kernel::IniWatch> ini_watch;  // WIN.INI changes become WM_WININICHANGE
@@ -105,6 +119,7 @@ struct State {
     int64_t last_pump_us = -1;  // when the host was last asked for events
     int64_t wall_minus_monotonic_us = 0;  // to notice when the computer's clock is set
     bool ending_session = false;
+    MenuTracker* menu_tracker = nullptr;  // the popup menu being tracked, if any
 };
 
 State& state();
@@ -128,6 +143,21 @@ void paint_frame(Window& window);
 Menu* find_menu(HMENU menu);
 // Greys the system menu's standard items as the window's state requires.
 void update_system_menu(HWND hwnd);
+// Tracks the window's system menu below its system-menu box (above it for an icon).
+void open_system_menu(HWND hwnd);
+bool is_menu_window(const Window& window);
+
+// Whether a window manager iconifies and keeps windows above here; without one the layer
+// shows desktop icons and moves windows itself.
+bool host_manages_windows();
+// The desktop icon of a minimised window where no window manager runs.
+Rect desktop_icon_rect(const Window& window);  // where the next icon goes, screen coordinates
+void show_desktop_icon(Window& window);
+void hide_desktop_icon(Window& window);
+void update_desktop_icon(Window& window);  // after a move, a new title or an activation
+Window* find_by_icon_label(host::WindowId label);
+// Hands a minimised window's painting to the host as its icon when due.
+void send_live_icon(Window& window);
 
 // Painting.
 bool needs_paint(const Window& window);

@@ -36,10 +36,11 @@ uint16_t allocate_handle() {
 
 bool is_top_level(const Window& w) { return !(w.style & WS_CHILD); }
 
+// A desktop icon is a normal host window.
 host::ShowState host_show_state(const Window& w) {
     if (!(w.style & WS_VISIBLE)) return host::ShowState::hidden;
     switch (w.placement) {
-    case Placement::minimized: return host::ShowState::minimized;
+    case Placement::minimized: return w.desktop_icon ? host::ShowState::normal : host::ShowState::minimized;
     case Placement::maximized: return host::ShowState::maximized;
     case Placement::normal: break;
     }
@@ -139,11 +140,14 @@ void apply_rect(Window& w, const Rect& next, bool force_size_message = false) {
     const Rect new_client = client_rect(w);
     const bool sized = force_size_message || old_client.width() != new_client.width() ||
                        old_client.height() != new_client.height();
+    // An iconified host window keeps its size: the window manager shows the icon.
     if (is_top_level(w) && w.host_window) {
-        Rect host_rect = w.placement == Placement::minimized
-                             ? Rect::from_size(w.rect.left, w.rect.top, 32, 32)
-                             : w.rect;
-        state().host->set_window_rect(w.host_window, host_rect);
+        if (w.placement != Placement::minimized) {
+            state().host->set_window_rect(w.host_window, w.rect);
+        } else if (w.desktop_icon) {
+            state().host->set_window_rect(w.host_window, Rect::from_size(w.rect.left, w.rect.top, 32, 32));
+            update_desktop_icon(w);
+        }
     }
     if (sized) {
         const UINT cls = w.window_class ? w.window_class->wc.style : 0;
@@ -165,6 +169,7 @@ Rect maximized_rect(const Window& w) {
 void set_visible(Window& w, bool visible) {
     const bool was = (w.style & WS_VISIBLE) != 0;
     if (was == visible) return;
+    w.host_hide_pending = false;
     if (visible) {
         w.style |= WS_VISIBLE;
     } else {
@@ -175,6 +180,8 @@ void set_visible(Window& w, bool visible) {
     if (!again) return;
     if (is_top_level(*again) && again->host_window) {
         state().host->set_show_state(again->host_window, host_show_state(*again));
+        if (again->desktop_icon && visible) show_desktop_icon(*again);
+        if (!visible) hide_desktop_icon(*again);
     }
     if (visible) {
         again->frame_dirty = true;
@@ -189,17 +196,31 @@ void change_placement(Window& w, Placement next) {
     if (w.placement == next) return;
     if (w.placement == Placement::normal) w.normal_rect = w.rect;
     if (next == Placement::minimized) w.restore_maximized = w.placement == Placement::maximized;
+    if (w.placement == Placement::minimized) {
+        hide_desktop_icon(w);
+        w.desktop_icon = false;
+    }
+    Rect target = w.normal_rect;
+    if (next == Placement::maximized) target = maximized_rect(w);
+    if (next == Placement::minimized) {
+        // Where no window manager shows icons, the window becomes a desktop icon itself.
+        w.desktop_icon = is_top_level(w) && !host_manages_windows();
+        target = w.desktop_icon ? desktop_icon_rect(w)
+                                : Rect::from_size(w.normal_rect.left, w.normal_rect.top, 32, 32);
+        w.icon_sent_us = 0;
+        w.icon_pending = false;
+    }
     w.placement = next;
     w.style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     if (next == Placement::minimized) w.style |= WS_MINIMIZE;
     if (next == Placement::maximized) w.style |= WS_MAXIMIZE;
-    Rect target = w.normal_rect;
-    if (next == Placement::maximized) target = maximized_rect(w);
-    if (next == Placement::minimized) target = Rect::from_size(w.normal_rect.left, w.normal_rect.top, 32, 32);
     if (is_top_level(w) && w.host_window) {
         state().host->set_show_state(w.host_window, host_show_state(w));
     }
     apply_rect(w, target, true);
+    if (Window* again = find_window(w.handle); again && again->desktop_icon && (again->style & WS_VISIBLE)) {
+        show_desktop_icon(*again);
+    }
 }
 
 }  // namespace
@@ -251,6 +272,7 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int
         host::WindowDesc desc;
         desc.rect = w.rect;
         desc.title = w.text;
+        desc.popup = wc->menu;
         w.host_window = s.host->create_window(desc);
         s.top_level.insert(s.top_level.begin(), w.handle);
     }
@@ -327,6 +349,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (s.active == hwnd) s.active = nullptr;
     if (s.capture == hwnd) s.capture = nullptr;
     s.top_level.erase(std::remove(s.top_level.begin(), s.top_level.end(), hwnd), s.top_level.end());
+    hide_desktop_icon(*w);
     if (w->host_window) s.host->destroy_window(w->host_window);
     DestroyMenu(w->system_menu);
     if (Window* root = root_of(find_window(w->parent)); root && (w->style & WS_CHILD)) {
@@ -391,6 +414,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
         if (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
             w->topmost = insert_after == HWND_TOPMOST;
             if (w->host_window) s.host->set_topmost(w->host_window, w->topmost);
+            // Nobody keeps it above where no window manager runs: it goes to the top now.
+            if (w->topmost && w->host_window && (w->style & WS_VISIBLE) && !host_manages_windows()) {
+                s.host->raise_window(w->host_window);
+            }
         }
         if (insert_after != HWND_BOTTOM && insert_after != HWND_NOTOPMOST) {
             s.top_level.erase(std::remove(s.top_level.begin(), s.top_level.end(), hwnd), s.top_level.end());
@@ -503,15 +530,17 @@ HWND SetActiveWindow(HWND hwnd) {
     State& s = state();
     Window* w = find_window(hwnd);
     const HWND previous = s.active;
-    if (!w || (w->style & WS_CHILD) || previous == hwnd) return previous;
+    if (!w || (w->style & WS_CHILD) || is_menu_window(*w) || previous == hwnd) return previous;
     s.active = hwnd;
     if (Window* old = find_window(previous)) {
         old->frame_dirty = true;
+        update_desktop_icon(*old);
         SendMessage(previous, WM_NCACTIVATE, FALSE, 0);
         SendMessage(previous, WM_ACTIVATE, 0, MAKELPARAM(hwnd.value, 0));
     }
     if ((w = find_window(hwnd))) {
         w->frame_dirty = true;
+        update_desktop_icon(*w);
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, 1, MAKELPARAM(previous.value, IsIconic(hwnd) ? 1 : 0));
     }
@@ -575,9 +604,9 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     if (w->placement == Placement::minimized) w->style |= WS_MINIMIZE;
     if (w->placement == Placement::maximized) w->style |= WS_MAXIMIZE;
     if (next & WS_VISIBLE) w->style |= WS_VISIBLE;
-    if (was_visible && !(w->style & WS_VISIBLE) && w->host_window) {
-        state().host->set_show_state(w->host_window, host::ShowState::hidden);
-    }
+    // A style change is mostly followed at once by showing the window again: the host
+    // hides it only if it is still hidden when the screen is next brought up to date.
+    if (was_visible && !(w->style & WS_VISIBLE) && w->host_window) w->host_hide_pending = true;
     w->frame_dirty = true;
     return previous;
 }

@@ -1,0 +1,187 @@
+// The user's side of the clock window: the frame styles and how they cycle, dragging a
+// frameless window, the popup menu and its two hidden items, the two command keys, and the
+// command table that the popup and the system menu feed.
+#include "app/commands.h"
+
+#include "app/app.h"
+#include "clock/state.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr WPARAM DRAG_COMMAND = 0xF01F;     // SC_MOVE with its low four bits set
+constexpr UINT SWP_TOPMOST_SHOW = 0x0043;   // SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW
+
+// FIXME: the dialog manager has not landed yet. These two stand where DialogBox and
+// CreateDialog will be called, and answer what those answer for a template they cannot
+// find (-1 and no window), which is all the table relies on. The procedures come with the
+// dialogs.
+using DialogProcedure = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+
+int OpenModalDialog(HWND, LPCSTR, DialogProcedure) { return -1; }
+HWND OpenModelessDialog(HWND, LPCSTR, DialogProcedure) { return HWND(); }
+
+// The modal dialogs of the table: command, template, procedure.
+struct ModalCommand {
+    UINT id;
+    LPCSTR templateName;
+    DialogProcedure procedure;
+};
+constexpr ModalCommand MODAL_COMMANDS[] = {
+    {CMD_ABOUT, "AboutBox", nullptr},    {CMD_CHARACTERS, "SettingBox", nullptr},
+    {CMD_SIGNAL, "SignalBox", nullptr},  {CMD_ALARM, "AlarmBox", nullptr},
+    {CMD_TIMER, "TimerBox", nullptr},    {CMD_WIND, "NejiBox", nullptr},
+    {CMD_ADJUST, "TimeAdj", nullptr},
+};
+
+bool KeyIsDown(int virtualKey) { return HIBYTE(static_cast<WORD>(GetAsyncKeyState(virtualKey))) != 0; }
+
+UINT Checked(bool on) { return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED); }
+UINT Enabled(bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED); }
+
+// Steps 1 to 7 of opening the popup: the hidden items' conditions and the items' states.
+void PreparePopupMenu() {
+    ClockState& c = clockState;
+    c.weekItemEnabled = c.hiddenGate != 0 && KeyIsDown(VK_SHIFT) ? 1 : 0;
+    c.yearItemEnabled =
+        c.hiddenGate == 2 && KeyIsDown(VK_CONTROL) && c.aboutCount == ABOUT_COUNT_FOR_YEAR_ITEM ? 1 : 0;
+    if (c.yearItemEnabled) c.aboutCount = 0;
+    EnableMenuItem(c.popupMenu, CMD_COLOR, Enabled(c.colorDialogOpen == 0));
+    CheckMenuItem(c.popupMenu, CMD_TOPMOST, Checked(c.topMost != 0));
+    EnableMenuItem(c.popupMenu, CMD_WEEK_SPRING, Enabled(c.weekItemEnabled == 1));
+    CheckMenuItem(c.popupMenu, CMD_WEEK_SPRING, Checked(c.windMode == 1));
+    EnableMenuItem(c.popupMenu, CMD_YEAR_SPRING, Enabled(c.yearItemEnabled == 1));
+    CheckMenuItem(c.popupMenu, CMD_YEAR_SPRING, Checked(c.windMode == 2));
+}
+
+// Client coordinates of the clock window; the left edge of the menu goes there, and the
+// left button chooses.
+void TrackPopupAt(HWND hwnd, int clientX, int clientY) {
+    POINT p{clientX, clientY};
+    ClientToScreen(hwnd, &p);
+    TrackPopupMenu(clockState.popupMenu, 0, p.x, p.y, 0, hwnd, nullptr);
+}
+
+void ToggleTopMost(HWND hwnd) {
+    clockState.topMost = static_cast<int16_t>((clockState.topMost + 1) % 2);
+    SetWindowPos(hwnd, clockState.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_TOPMOST_SHOW);
+    CheckMenuItem(clockState.systemMenu, CMD_TOPMOST, Checked(clockState.topMost != 0));
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void OpenColorDialog(HWND hwnd) {
+    if (clockState.colorDialogOpen != 0) return;
+    clockState.colorDialog = OpenModelessDialog(hwnd, "ColorDlg", nullptr);
+}
+
+void WipeFace(HWND hwnd) {
+    clockState.gomi = 0;
+    clockState.clsTime = GetComputerTime();
+    SaveWindowSettings();
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Commands 31 and 32: each switches its own mode on, or off when it is the one running.
+void ToggleSpring(int16_t modeBit, int32_t capacity) {
+    clockState.windMode = static_cast<int16_t>((clockState.windMode & modeBit) ^ modeBit);
+    clockState.nejiCapacity = clockState.windMode == modeBit ? capacity : NEJI_CAPACITY_NORMAL;
+}
+
+LRESULT RestoreToSavedRectangle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsIconic(hwnd)) return DefWindowProc(hwnd, message, wParam, lParam);
+    DefWindowProc(hwnd, message, wParam, lParam);
+    MoveWindow(hwnd, clockState.xPosi, clockState.yPosi, clockState.xSize, clockState.ySize, TRUE);
+    return 0;
+}
+
+}  // namespace
+
+DWORD StyleOfFrame(int16_t frameStyle) {
+    switch (frameStyle) {
+    case 0: return FRAME_STYLE_STANDARD;
+    case 1: return FRAME_STYLE_BORDER;
+    default: return FRAME_STYLE_NONE;
+    }
+}
+
+bool TranslateCommandKey(HWND hwnd, WPARAM virtualKey) {
+    switch (virtualKey) {
+    case VK_ESCAPE: CycleFrameStyle(hwnd); return true;
+    case VK_INSERT: OpenPopupMenuFromKey(hwnd); return true;
+    default: return false;
+    }
+}
+
+void StartDrag(HWND hwnd, LPARAM lParam) {
+    if (clockState.frameStyle == 0) return;
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    if (!FitsSizeTest(outer)) return;
+    DefWindowProc(hwnd, WM_SYSCOMMAND, DRAG_COMMAND, lParam);
+}
+
+void CycleFrameStyle(HWND hwnd) {
+    clockState.frameStyle = static_cast<int16_t>((clockState.frameStyle + 1) % 3);
+    const bool maximized = IsZoomed(hwnd);
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(StyleOfFrame(clockState.frameStyle)));
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_RECOMPUTE_FRAME);
+    ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+}
+
+void OpenPopupMenu(HWND hwnd, LPARAM lParam) {
+    PreparePopupMenu();
+    TrackPopupAt(hwnd, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
+                 static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam))));
+}
+
+// A key message's lParam holds the repeat count and the scan code, not a point: the menu
+// opens at the client area's top-left corner instead, over the clock whatever its frame.
+void OpenPopupMenuFromKey(HWND hwnd) {
+    PreparePopupMenu();
+    TrackPopupAt(hwnd, 0, 0);
+}
+
+void UpdateHiddenGate() {
+    ClockState& c = clockState;
+    if (c.minute % 2 == 0) {
+        c.hiddenGate = 0;
+    } else if (c.month == HIDDEN_GATE_MONTH && c.day == HIDDEN_GATE_DAY && c.hourPos % 2 == 1) {
+        c.hiddenGate = 2;
+    } else {
+        c.hiddenGate = 1;
+    }
+}
+
+LRESULT RunCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (const ModalCommand& modal : MODAL_COMMANDS) {
+        if (wParam == modal.id) {
+            OpenModalDialog(hwnd, modal.templateName, modal.procedure);
+            return 0;
+        }
+    }
+    switch (wParam) {
+    case CMD_EXIT: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+    case CMD_COLOR: OpenColorDialog(hwnd); return 0;
+    case CMD_TOPMOST: ToggleTopMost(hwnd); return 0;
+    case CMD_WIPE: WipeFace(hwnd); return 0;
+    case CMD_WEEK_SPRING: ToggleSpring(1, NEJI_CAPACITY_WEEK); return 0;
+    case CMD_YEAR_SPRING: ToggleSpring(2, NEJI_CAPACITY_YEAR); return 0;
+    case SC_RESTORE: return RestoreToSavedRectangle(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+void ExtendSystemMenu(HWND hwnd) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    clockState.systemMenu = menu;
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, CMD_WIND, "Wind ...");
+    AppendMenu(menu, MF_STRING, CMD_ADJUST, "Adjust time ...");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, CMD_ALARM, "Set A&larm...");
+    AppendMenu(menu, MF_STRING, CMD_TIMER, "Set &Timer...");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING | (clockState.topMost ? MF_CHECKED : MF_UNCHECKED), CMD_TOPMOST, "Alway on &top");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, CMD_ABOUT, "&About Horovane ...");
+}
