@@ -214,7 +214,7 @@ void handle_host_event(const host::Event& e) {
         }
         break;
     case host::EventKind::focus_lost:
-        if (Window* w = find_top_level(e.window); w && s.active == w->handle) {
+        if (Window* w = find_top_level(e.window); w && s.active == w->handle && !menu_holds_focus()) {
             s.active = nullptr;
             w->frame_dirty = true;
             SendMessage(w->handle, WM_NCACTIVATE, FALSE, 0);

@@ -27,6 +27,7 @@ struct MenuTracker {
     int selected = -1;
     int chosen = -1;
     bool done = false;
+    bool managed = true;  // a window manager runs
 };
 
 }  // namespace platform::user
@@ -401,6 +402,7 @@ BOOL track_menu(HMENU menu, UINT flags, Point at, HWND owner, bool system, bool 
     const bool was_active = root && s.active == root->handle;
     const host::WindowId owner_host = root ? root->host_window : 0;
     const bool managed = host_manages_windows();
+    t.managed = managed;
     ShowWindow(t.window, SW_SHOWNA);
     UpdateWindow(t.window);
     SetCapture(t.window);
@@ -425,6 +427,8 @@ BOOL track_menu(HMENU menu, UINT flags, Point at, HWND owner, bool system, bool 
 namespace platform::user {
 
 bool is_menu_window(const Window& w) { return w.window_class && w.window_class->menu; }
+
+bool menu_holds_focus() { return state().menu_tracker && !state().menu_tracker->managed; }
 
 void open_system_menu(HWND hwnd) {
     Window* w = find_window(hwnd);

@@ -146,6 +146,8 @@ void update_system_menu(HWND hwnd);
 // Tracks the window's system menu below its system-menu box (above it for an icon).
 void open_system_menu(HWND hwnd);
 bool is_menu_window(const Window& window);
+// Where no window manager runs, an open menu's window takes the focus: its owner stays active.
+bool menu_holds_focus();
 
 // Whether a window manager iconifies and keeps windows above here; without one the layer
 // shows desktop icons and moves windows itself.
