@@ -301,11 +301,11 @@ void SdlHost::set_icon(WindowId window, const uint32_t* pixels, int width, int h
     SDL_FreeSurface(icon);
 }
 
+// Asked of the server: SDL's global mouse state is a cache that only some input updates.
 bool SdlHost::pointer_position(Point* screen) {
-    if (lost() || screen == nullptr) return false;
     int x = 0;
     int y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    if (lost() || screen == nullptr || !x11_->pointer_position(&x, &y)) return false;
     *screen = {x, y};
     return true;
 }

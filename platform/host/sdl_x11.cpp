@@ -159,6 +159,18 @@ bool X11Connection::key_down_now(int virtual_key) {
     return false;
 }
 
+bool X11Connection::pointer_position(int* x, int* y) {
+    if (lost_) return false;
+    Window root = 0;
+    Window child = 0;
+    int window_x = 0, window_y = 0;
+    unsigned int mask = 0;
+    const bool same_screen = XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y,
+                                           &window_x, &window_y, &mask) != 0;
+    discard_events();
+    return same_screen;
+}
+
 void X11Connection::beep() {
     if (lost_) return;
     XBell(display_, 0);

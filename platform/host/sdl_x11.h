@@ -25,6 +25,8 @@ public:
     // codes with no key here.
     bool key_down_now(int virtual_key);
     void beep();
+    // The pointer's position on the root window now; false if the server cannot say.
+    bool pointer_position(int* x, int* y);
     // Whether a window is iconified: unmapped, or so marked by the window manager
     // (WM_STATE Iconic, _NET_WM_STATE_HIDDEN), as compositing ones keep icons mapped.
     bool window_iconic(unsigned long window);

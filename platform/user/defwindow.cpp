@@ -63,6 +63,12 @@ Point pointer_now() {
 }
 
 constexpr int keyboard_step = 8;  // pixels per arrow key in a move or size from the keyboard
+// While the mouse drags, the pointer is also asked this often: a host may drop motion events
+// whose position in the window does not change, which is the case when the window follows.
+constexpr UINT pointer_poll_ms = 15;
+constexpr UINT pointer_poll_timer = 0xFFF1;
+
+void ignore_timer(HWND, UINT, UINT, DWORD) {}
 
 // Runs a modal loop that moves or sizes a window; step gets the offset from the start.
 // From the mouse it follows the pointer until the left button is released; from the
@@ -73,9 +79,13 @@ void track_mouse(HWND hwnd, bool by_mouse, Step step) {
     State& s = state();
     Window* w = find_window(hwnd);
     if (!w) return;
-    const Point start = pointer_now();
+    // From the press that started it: the pointer may have moved on since.
+    const Point start = by_mouse ? s.press_point : pointer_now();
     const Rect original = w->rect;
     Point offset;
+    Point probe;
+    const bool host_knows_pointer = s.host->pointer_position(&probe);
+    if (by_mouse && host_knows_pointer) SetTimer(hwnd, pointer_poll_timer, pointer_poll_ms, ignore_timer);
     SetCapture(hwnd);
     MSG msg;
     for (;;) {
@@ -85,14 +95,23 @@ void track_mouse(HWND hwnd, bool by_mouse, Step step) {
         }
         if (!find_window(hwnd)) return;
         const UINT m = msg.message;
-        if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE) {
+        const bool poll = m == WM_TIMER && msg.hwnd == hwnd && msg.wParam == pointer_poll_timer;
+        if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE || poll) {
             if (!by_mouse) continue;
             const Point now = pointer_now();
+            if (now.x - start.x == offset.x && now.y - start.y == offset.y) continue;
             offset = {now.x - start.x, now.y - start.y};
             step(original, offset.x, offset.y);
             continue;
         }
-        if (m == WM_LBUTTONUP || m == WM_NCLBUTTONUP) break;
+        if (m == WM_LBUTTONUP || m == WM_NCLBUTTONUP) {
+            // Where the button came up: no motion may have told of the last stretch.
+            const Point now = pointer_now();
+            if (by_mouse && (now.x - start.x != offset.x || now.y - start.y != offset.y)) {
+                step(original, now.x - start.x, now.y - start.y);
+            }
+            break;
+        }
         if (!by_mouse && (m == WM_LBUTTONDOWN || m == WM_NCLBUTTONDOWN)) break;
         if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
             if (msg.wParam == VK_ESCAPE) {
@@ -114,6 +133,7 @@ void track_mouse(HWND hwnd, bool by_mouse, Step step) {
         if (m >= WM_KEYFIRST && m <= WM_KEYLAST) continue;
         DispatchMessage(&msg);
     }
+    KillTimer(hwnd, pointer_poll_timer);
     if (s.capture == hwnd) ReleaseCapture();
 }
 

@@ -114,6 +114,7 @@ void mouse_event(const host::Event& e) {
     if (!top) {
         if (Window* owner = find_by_icon_label(e.window)) {
             s.cursor = {owner->icon_label_rect.left + e.x, owner->icon_label_rect.top + e.y};
+            if (e.kind == host::EventKind::button_down) s.press_point = s.cursor;
             if (e.kind == host::EventKind::button_down) s.buttons[button] = true;
             if (e.kind == host::EventKind::button_up) s.buttons[button] = false;
             icon_label_event(e, *owner, button);
@@ -122,6 +123,7 @@ void mouse_event(const host::Event& e) {
     }
     const Point screen{top->rect.left + e.x, top->rect.top + e.y};
     s.cursor = screen;
+    if (e.kind == host::EventKind::button_down) s.press_point = screen;
     if (e.kind == host::EventKind::button_down) s.buttons[button] = true;
     if (e.kind == host::EventKind::button_up) s.buttons[button] = false;
 

@@ -113,6 +113,7 @@ struct State {
     HWND capture;
     ButtonClick last_click;
     Point cursor;  // last known pointer position, screen coordinates
+    Point press_point;  // where the latest button press was, screen coordinates
     bool buttons[3] = {};  // left, right, middle as the host last reported them
     DWORD message_time = 0;
     int64_t last_present_us = 0;

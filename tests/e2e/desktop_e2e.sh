@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The real binary on a private Xvfb, driven with xdotool: the frame, moving by the caption,
+# the popup menu (right click and Insert), Esc cycling the frame, minimise and restore,
+# maximise, and "E&xit" from the keyboard. Usage: desktop_e2e.sh BINARY none|openbox [OUTDIR]
+# Exit code 77 means skipped (a tool is missing).
+set -u
+binary=$1
+manager=${2:-none}
+outdir=${3:-$(mktemp -d)}
+here=$(cd "$(dirname "$0")" && pwd)
+pixels="python3 $here/desktop_xwd_png.py"
+
+for tool in Xvfb xdotool xwd xprop python3; do
+    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+if [ "$manager" = openbox ] && ! command -v openbox >/dev/null; then
+    echo "skipped: openbox is not installed"; exit 77
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 71 120); do
+    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do
+        DISPLAY=:$n xprop -root >/dev/null 2>&1 && { display=:$n; break; }
+        sleep 0.1
+    done
+    [ -n "$display" ] && break
+done
+[ -n "$display" ] || { echo "skipped: Xvfb does not come up"; exit 77; }
+export DISPLAY=$display HOME=$work/home XDG_CONFIG_HOME=$work/config TZ=UTC LC_ALL=C
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -p "$HOME"
+
+if [ "$manager" = openbox ]; then
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+fi
+
+failures=0
+check() {  # check WHAT CONDITION...
+    local what=$1; shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+shot() { xwd -root -silent > "$work/$1.xwd"; $pixels png "$work/$1.xwd" "$outdir/desktop-$manager-$1.png"; }
+count() { $pixels count "$work/$1.xwd" "$2" "$3" "$4" "$5" "$6" "$7" "$8"; }
+geometry() {  # x y width height of the clock's X window
+    xdotool getwindowgeometry --shell "$clock_window" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {printf "%s ", $2}'
+}
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+    local limit=$1; shift
+    for _ in $(seq $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+"$binary" >"$work/clock.log" 2>&1 &
+clock_pid=$!
+pids+=($clock_pid)
+clock_window=$(timeout 10 xdotool search --sync --name '^Horovane$' | head -1)
+[ -n "$clock_window" ] || { echo "FAILED: the clock's window never appeared"; cat "$work/clock.log"; exit 1; }
+sleep 1
+read -r x y w h <<<"$(geometry)"
+check "the window opens at the saved rectangle's size" test "$w x $h" = "300 x 240"
+xdotool mousemove $((x + 150)) $((y + 120)) click 1
+sleep 0.5
+shot start
+check "the active caption is dark blue" test "$(count start $x $y $((x + w)) $((y + 22)) 0 0 128)" -gt 2000
+
+# Moving by the caption: the window follows the pointer.
+xdotool mousemove $((x + 120)) $((y + 10)) mousedown 1
+for step in 1 2 3 4 5; do xdotool mousemove $((x + 120 + 20 * step)) $((y + 10 + 12 * step)); sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+read -r nx ny nw nh <<<"$(geometry)"
+check "the caption drag moved the window by the pointer's way" test "$((nx - x)),$((ny - y))" = "100,60"
+x=$nx y=$ny
+
+# A right click opens the popup menu at the pointer.
+xdotool mousemove $((x + 60)) $((y + 60)) click 3
+sleep 0.7
+shot popup
+menu_white=$(count popup $((x + 60)) $((y + 60)) $((x + 260)) $((y + 300)) 255 255 255)
+check "a right click opens the menu" test "$menu_white" -gt 20000
+xdotool key Escape
+sleep 0.5
+shot popup-closed
+check "Esc closes the menu" test "$(count popup-closed $((x + 60)) $((y + 60)) $((x + 260)) $((y + 300)) 255 255 255)" -lt $((menu_white / 2))
+
+# Esc cycles the frame: the caption goes, then the border, then both come back.
+xdotool mousemove $((x + 150)) $((y + 120))
+for style in 1 2 0; do
+    xdotool key Escape
+    sleep 0.5
+    shot style-$style
+    blue=$(count style-$style $x $y $((x + w)) $((y + 22)) 0 0 128)
+    if [ $style = 0 ]; then
+        check "the third Esc brings the caption back" test "$blue" -gt 2000
+    else
+        check "Esc to frame style $style takes the caption away" test "$blue" -lt 500
+    fi
+    read -r gx gy gw gh <<<"$(geometry)"
+    check "the outer rectangle stays in frame style $style" test "$gx,$gy,$gw,$gh" = "$x,$y,$w,$h"
+done
+
+# Insert opens the menu over the window.
+xdotool key Insert
+sleep 0.7
+shot insert
+check "Insert opens the menu over the clock" test "$(count insert $((x + 4)) $((y + 23)) $((x + 204)) $((y + 223)) 255 255 255)" -gt 20000
+xdotool key Escape
+sleep 0.5
+
+# Maximise by its caption button, and back by the same button.
+xdotool mousemove $((x + w - 4 - 9)) $((y + 13)) click 1
+sleep 0.8
+read -r mx my mw mh <<<"$(geometry)"
+check "maximised to the work area, frame off the edges" test "$mx,$my,$mw,$mh" = "-4,-4,1032,776"
+xdotool mousemove $((1024 - 9)) 9 click 1
+sleep 0.8
+check "restored to the saved rectangle" test "$(geometry)" = "$x $y $w $h "
+
+# Minimise by its caption button, then restore.
+xdotool mousemove $((x + w - 4 - 18 - 9)) $((y + 13)) click 1
+sleep 1.5
+if [ "$manager" = openbox ]; then
+    check "minimised: the window manager holds it as an icon" \
+        sh -c "xprop -id $clock_window WM_STATE | grep -q Iconic"
+    first=$(xprop -id "$clock_window" _NET_WM_ICON | md5sum)
+    sleep 2.2
+    second=$(xprop -id "$clock_window" _NET_WM_ICON | md5sum)
+    check "the live icon follows the clock's ticking" test "$first" != "$second"
+    xdotool windowactivate "$clock_window" 2>/dev/null
+else
+    read -r ix iy iw ih <<<"$(geometry)"
+    check "minimised: a 32 x 32 desktop icon near the bottom left" \
+        test "$iw,$ih" = "32,32" -a "$ix" -lt 100 -a "$iy" -gt 600
+    xdotool mousemove $((ix + 16)) $((iy + 16)) click --repeat 2 --delay 100 1
+fi
+wait_for 5 test "$(geometry)" = "$x $y $w $h "
+check "restored from the icon to the saved rectangle" test "$(geometry)" = "$x $y $w $h "
+
+# "E&xit" from the keyboard closes the clock, which leaves its settings.
+xdotool mousemove $((x + 60)) $((y + 60)) click 3
+sleep 0.7
+xdotool key x
+wait_for 10 sh -c "! kill -0 $clock_pid 2>/dev/null"
+check "E&xit ends the clock" sh -c "! kill -0 $clock_pid 2>/dev/null"
+check "the settings file was written" grep -q '^\[RurUdoro\]' "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
+check "it saved the moved position" grep -q "^xPosi=$x\$" "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
+
+[ $failures -eq 0 ] || { cat "$work/clock.log"; exit 1; }
+echo "all passed ($manager); screenshots in $outdir"
