@@ -78,6 +78,16 @@ void HeadlessHost::inject(const Event& event) {
     if (!options_.stepped) wake();
 }
 
+void HeadlessHost::set_window_manager(bool running) {
+    std::lock_guard lock(mutex_);
+    options_.window_manager = running;
+}
+
+bool HeadlessHost::manages_windows() {
+    std::lock_guard lock(mutex_);
+    return options_.window_manager;
+}
+
 void HeadlessHost::mark_finished() {
     std::lock_guard lock(mutex_);
     finished_ = true;

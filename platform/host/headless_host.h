@@ -52,6 +52,8 @@ public:
     // Sets the computer's clock (the monotonic clock does not move): as when the user sets it.
     void set_wall_clock(int64_t wall_us);
     void inject(const Event& event);
+    // A window manager starts (true) or goes (false), as on a real display.
+    void set_window_manager(bool running);
     // The program's thread is done with the host (its WinMain returned).
     void mark_finished();
     bool finished();
@@ -85,7 +87,7 @@ public:
     Rect work_area() override { return options_.screen; }
     bool key_down_now(int virtual_key) override;
     void beep() override {}
-    bool manages_windows() override { return options_.window_manager; }
+    bool manages_windows() override;
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
 
 private:

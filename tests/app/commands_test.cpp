@@ -78,13 +78,15 @@ protected:
             run().settle();
         }
     }
-    // The open popup menu's host window, 0 when none is open.
-    platform::host::WindowId menu_window() {
-        for (auto id : run().host().window_ids()) {
-            const auto info = run().host().window_info(id);
-            if (info.popup && info.show != platform::host::ShowState::hidden) return id;
-        }
-        return 0;
+    // The open popup menu's window, in front of the clock; null when none is open.
+    HWND menu_window() {
+        const auto windows = platform::top_level_windows();
+        return windows.size() > 1 ? windows.front() : HWND();
+    }
+    Rect menu_rect() {
+        RECT r;
+        GetWindowRect(menu_window(), &r);
+        return {r.left, r.top, r.right, r.bottom};
     }
     std::string settings_text() const {
         std::ifstream in(environment_.settings_directory() + "/RURUDORO.INI");
@@ -254,9 +256,9 @@ TEST_F(Commands, AlwaysOnTopKeepsTheSystemMenuCheckAndTheHostInStep) {
     for (bool expected : {true, false}) {
         // Chosen from the popup by its mnemonic.
         open_popup();
-        ASSERT_NE(menu_window(), 0u);
+        ASSERT_TRUE(menu_window());
         tap('P');
-        EXPECT_EQ(menu_window(), 0u);
+        EXPECT_FALSE(menu_window());
         EXPECT_EQ(clockState.topMost, expected ? 1 : 0);
         EXPECT_EQ((GetMenuState(system, CMD_TOPMOST, MF_BYCOMMAND) & MF_CHECKED) != 0, expected);
         EXPECT_EQ(run().host().window_info(run().main_host_window()).topmost, expected);
@@ -309,7 +311,7 @@ TEST_F(Commands, TheHiddenItemsOpenOnlyUnderTheirConditions) {
         if (c.shift) key(EventKind::key_down, VK_SHIFT);
         if (c.control) key(EventKind::key_down, VK_CONTROL);
         mouse(EventKind::button_down, MouseButton::right, outer().left + 50, outer().top + 60);
-        ASSERT_NE(menu_window(), 0u);
+        ASSERT_TRUE(menu_window());
         EXPECT_EQ(clockState.weekItemEnabled, c.week ? 1 : 0);
         EXPECT_EQ(clockState.yearItemEnabled, c.year ? 1 : 0);
         EXPECT_EQ((GetMenuState(clockState.popupMenu, CMD_WEEK_SPRING, MF_BYCOMMAND) & MF_GRAYED) == 0, c.week);
@@ -319,7 +321,7 @@ TEST_F(Commands, TheHiddenItemsOpenOnlyUnderTheirConditions) {
         release_right();
         if (c.shift) key(EventKind::key_up, VK_SHIFT);
         if (c.control) key(EventKind::key_up, VK_CONTROL);
-        EXPECT_EQ(menu_window(), 0u);
+        EXPECT_FALSE(menu_window());
     }
 }
 
@@ -343,9 +345,12 @@ TEST_F(Commands, TheYearItemNeedsTheCountAgainAfterItOpened) {
 TEST_F(Commands, ThePopupOpensOnTheRightPressAndItsReleaseChoosesNothing) {
     const int x = outer().left + 40, y = outer().top + 50;
     mouse(EventKind::button_down, MouseButton::right, x, y);
-    const auto menu = menu_window();
-    ASSERT_NE(menu, 0u);
-    const Rect placed = run().host().window_info(menu).rect;
+    const HWND menu = menu_window();
+    ASSERT_TRUE(menu);
+    const Rect placed = menu_rect();
+    int popups = 0;
+    for (auto id : run().host().window_ids()) popups += run().host().window_info(id).popup ? 1 : 0;
+    EXPECT_EQ(popups, 1) << "the menu has a host popup window of its own";
     EXPECT_EQ(placed.left, x) << "the left edge at the click";
     EXPECT_EQ(placed.top, y);
     // Over the first item, then released.
@@ -355,7 +360,7 @@ TEST_F(Commands, ThePopupOpensOnTheRightPressAndItsReleaseChoosesNothing) {
     // A left click outside the menu cancels it, and chooses nothing either.
     mouse(EventKind::button_down, MouseButton::left, outer().right - 5, outer().bottom - 5);
     mouse(EventKind::button_up, MouseButton::left, outer().right - 5, outer().bottom - 5);
-    EXPECT_EQ(menu_window(), 0u);
+    EXPECT_FALSE(menu_window());
     EXPECT_TRUE(IsWindow(clock()));
 }
 
@@ -363,11 +368,10 @@ TEST_F(Commands, InsertOpensTheMenuOverTheClockNotAtTheKeysLParam) {
     MoveWindow(clock(), 200, 150, 300, 240, TRUE);
     run().settle();
     tap(VK_INSERT);
-    const auto menu = menu_window();
-    ASSERT_NE(menu, 0u);
+    ASSERT_TRUE(menu_window());
     POINT origin{0, 0};
     ClientToScreen(clock(), &origin);
-    const Rect placed = run().host().window_info(menu).rect;
+    const Rect placed = menu_rect();
     EXPECT_EQ(placed.left, origin.x);
     EXPECT_EQ(placed.top, origin.y);
     tap(VK_ESCAPE);
@@ -376,7 +380,7 @@ TEST_F(Commands, InsertOpensTheMenuOverTheClockNotAtTheKeysLParam) {
 TEST_F(Commands, ExitChosenWithALeftClickClosesTheClockAndSaves) {
     mouse(EventKind::button_down, MouseButton::right, outer().left + 20, outer().top + 30);
     mouse(EventKind::button_up, MouseButton::right, outer().left + 20, outer().top + 30);
-    const Rect placed = run().host().window_info(menu_window()).rect;
+    const Rect placed = menu_rect();
     // "E&xit" is the last item, just above the bottom border.
     mouse(EventKind::mouse_move, MouseButton::left, placed.left + 30, placed.bottom - 6);
     mouse(EventKind::button_down, MouseButton::left, placed.left + 30, placed.bottom - 6);
@@ -387,11 +391,11 @@ TEST_F(Commands, ExitChosenWithALeftClickClosesTheClockAndSaves) {
 
 TEST_F(Commands, TheClockTicksWhileItsMenuIsOpen) {
     mouse(EventKind::button_down, MouseButton::right, outer().left + 20, outer().top + 30);
-    ASSERT_NE(menu_window(), 0u);
+    ASSERT_TRUE(menu_window());
     const int32_t shown = clockState.clockTime;
     run().advance_seconds(5);
     EXPECT_EQ(clockState.clockTime, shown + 5);
-    EXPECT_NE(menu_window(), 0u);
+    EXPECT_TRUE(menu_window());
     tap(VK_ESCAPE);
 }
 

@@ -1,0 +1,159 @@
+// The frame the layer draws and drives: hit testing, moving and sizing with the mouse, the
+// caption buttons, Alt+F4 and Alt+Space, and the frame's look.
+#include "tests/platform/desktop_test_window.h"
+
+namespace {
+
+using namespace desktop_test;
+
+class DesktopFrame : public DesktopFixture {};
+
+TEST_F(DesktopFrame, HitTestingFindsEachPartOfTheFrame) {
+    struct Case {
+        DWORD style;
+        int x, y;  // from the outer top-left of the 300 x 200 window
+        int hit;
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, 150, 100, HTCLIENT},     {WS_OVERLAPPEDWINDOW, 150, 12, HTCAPTION},
+        {WS_OVERLAPPEDWINDOW, 10, 12, HTSYSMENU},      {WS_OVERLAPPEDWINDOW, 290, 12, HTMAXBUTTON},
+        {WS_OVERLAPPEDWINDOW, 272, 12, HTMINBUTTON},   {WS_OVERLAPPEDWINDOW, 150, 1, HTTOP},
+        {WS_OVERLAPPEDWINDOW, 1, 1, HTTOPLEFT},        {WS_OVERLAPPEDWINDOW, 1, 100, HTLEFT},
+        {WS_OVERLAPPEDWINDOW, 298, 100, HTRIGHT},      {WS_OVERLAPPEDWINDOW, 150, 198, HTBOTTOM},
+        {WS_OVERLAPPEDWINDOW, 298, 190, HTBOTTOMRIGHT}, {WS_OVERLAPPEDWINDOW, 150, 200, HTNOWHERE},
+        {0x80840000, 150, 1, HTTOP},                   {0x80840000, 150, 10, HTCLIENT},
+        {0x80000000, 0, 0, HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.style << std::dec << " at " << c.x << ", " << c.y);
+        start(c.style);
+        const LPARAM at = MAKELPARAM(static_cast<WORD>(100 + c.x), static_cast<WORD>(100 + c.y));
+        EXPECT_EQ(SendMessage(seen.hwnd, WM_NCHITTEST, 0, at), c.hit);
+        run_.reset();
+    }
+}
+
+TEST_F(DesktopFrame, TheCaptionMovesAndTheFrameSizesWithThePointer) {
+    start();
+    mouse(EventKind::button_down, MouseButton::left, 200, 112);
+    mouse(EventKind::mouse_move, MouseButton::left, 215, 120);
+    mouse(EventKind::mouse_move, MouseButton::left, 230, 132);
+    mouse(EventKind::button_up, MouseButton::left, 230, 132);
+    EXPECT_EQ(outer(), (Rect{130, 120, 430, 320}));
+    EXPECT_EQ(host().window_info(host_window()).rect, outer()) << "the host window followed";
+    run().advance_seconds(1);
+    // The bottom-right corner.
+    mouse(EventKind::button_down, MouseButton::left, 428, 318);
+    mouse(EventKind::mouse_move, MouseButton::left, 468, 348);
+    mouse(EventKind::button_up, MouseButton::left, 468, 348);
+    EXPECT_EQ(outer(), (Rect{130, 120, 470, 350}));
+    RECT client;
+    GetClientRect(seen.hwnd, &client);
+    EXPECT_EQ(client.right, 340 - 8);
+    EXPECT_EQ(client.bottom, 230 - 8 - 19);
+}
+
+TEST_F(DesktopFrame, EscDuringAMovePutsTheWindowBack) {
+    start();
+    mouse(EventKind::button_down, MouseButton::left, 200, 112);
+    mouse(EventKind::mouse_move, MouseButton::left, 260, 160);
+    EXPECT_EQ(outer().left, 160);
+    tap(VK_ESCAPE);
+    mouse(EventKind::button_up, MouseButton::left, 260, 160);
+    EXPECT_EQ(outer(), (Rect{100, 100, 400, 300}));
+}
+
+TEST_F(DesktopFrame, CaptionButtonsAndTheCaptionDoubleClick) {
+    start();
+    click(390, 112);  // the maximise box
+    EXPECT_TRUE(IsZoomed(seen.hwnd));
+    EXPECT_EQ(outer(), (Rect{-4, -4, 1028, 772})) << "the work area, frame just off the screen";
+    // A double-click on the caption of the maximised window restores the last normal rectangle.
+    click(500, 8);
+    click(500, 8);
+    EXPECT_FALSE(IsZoomed(seen.hwnd));
+    EXPECT_EQ(outer(), (Rect{100, 100, 400, 300}));
+    run().advance_seconds(1);
+    click(100 + 272, 112);  // the minimise box
+    EXPECT_TRUE(IsIconic(seen.hwnd));
+    EXPECT_EQ(host().window_info(host_window()).show, platform::host::ShowState::minimized);
+    RECT client;
+    GetClientRect(seen.hwnd, &client);
+    EXPECT_EQ(client.right, 32);
+    PostMessage(seen.hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    run().settle();
+    EXPECT_EQ(seen.query_opens, 1);
+    EXPECT_EQ(outer(), (Rect{100, 100, 400, 300}));
+}
+
+TEST_F(DesktopFrame, AltSpaceOpensTheSystemMenuAndAltF4Closes) {
+    start();
+    tap(VK_SPACE, true);
+    ASSERT_TRUE(menu_window());
+    EXPECT_EQ(menu_rect().left, 104) << "below the system-menu box";
+    EXPECT_EQ(menu_rect().top, 123);
+    HMENU system = GetSystemMenu(seen.hwnd, FALSE);
+    EXPECT_TRUE(GetMenuState(system, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(system, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+    tap('R');  // "&Restore" is grayed: nothing happens
+    EXPECT_TRUE(menu_window());
+    tap('X');  // "Ma&ximize"
+    EXPECT_FALSE(menu_window());
+    ASSERT_FALSE(seen.system_commands.empty());
+    EXPECT_EQ(seen.system_commands.back(), SC_MAXIMIZE) << "the choice comes as WM_SYSCOMMAND";
+    EXPECT_TRUE(IsZoomed(seen.hwnd));
+    tap(VK_F4, true);
+    EXPECT_TRUE(run().finished());
+}
+
+TEST_F(DesktopFrame, TheSystemMenuBoxOpensTheMenuAndARightClickOnTheIconToo) {
+    start();
+    click(110, 112);
+    ASSERT_TRUE(menu_window());
+    tap(VK_ESCAPE);
+    EXPECT_FALSE(menu_window());
+    EXPECT_TRUE(seen.system_commands.back() == SC_MOUSEMENU);
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    host().set_window_manager(false);  // the icon must be clickable: the layer's desktop icon
+    ShowWindow(seen.hwnd, SW_RESTORE);
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    run().settle();
+    const Rect icon = outer();
+    mouse(EventKind::button_down, MouseButton::right, icon.left + 10, icon.top + 10);
+    ASSERT_TRUE(menu_window());
+    EXPECT_EQ(menu_rect().bottom, icon.top) << "above the icon";
+    mouse(EventKind::button_up, MouseButton::right, icon.left + 10, icon.top + 10);
+    EXPECT_TRUE(menu_window()) << "the release chose nothing";
+    tap(VK_ESCAPE);
+}
+
+TEST_F(DesktopFrame, TheFrameLooksAsItShould) {
+    start();
+    run().advance_us(100000);
+    auto pixel_at = [&](int x, int y) {
+        int width = 0, height = 0;
+        const auto pixels = host().read_pixels(host_window(), &width, &height);
+        return pixels[static_cast<size_t>(y) * width + x];
+    };
+    struct Spot {
+        const char* part;
+        int x, y;
+        uint32_t rgb;
+    };
+    const Spot spots[] = {
+        {"outer border", 0, 50, 0x000000},   {"sizing frame", 2, 50, 0xC0C0C0},
+        {"inner border", 3, 50, 0x000000},   {"active caption", 40, 6, 0x000080},
+        {"line under the caption", 40, 22, 0x000000}, {"system-menu box", 6, 6, 0xC0C0C0},
+        {"its bar", 12, 13, 0x000000},       {"maximise box face", 282, 6, 0xC0C0C0},
+        {"maximise arrow", 286, 12, 0x000000}, {"client", 150, 100, 0xFFFFFF},
+    };
+    for (const Spot& s : spots) EXPECT_EQ(pixel_at(s.x, s.y), s.rgb) << s.part;
+    Event lost;
+    lost.kind = EventKind::focus_lost;
+    lost.window = host_window();
+    host().inject(lost);
+    run().advance_us(100000);
+    EXPECT_EQ(pixel_at(40, 6), 0xFFFFFFu) << "an inactive caption is white";
+}
+
+}  // namespace
