@@ -93,7 +93,13 @@ bool is_double_click(Window* target, UINT down_message, Point screen) {
 void icon_label_event(const host::Event& e, Window& w, int button) {
     State& s = state();
     const Point screen{w.icon_label_rect.left + e.x, w.icon_label_rect.top + e.y};
-    if (find_window(s.capture)) return;
+    if (Window* captured = find_window(s.capture)) {
+        POINT p{screen.x, screen.y};
+        ScreenToClient(captured->handle, &p);
+        queue_input(captured->handle, client_message(e.kind, button, false), mouse_key_flags(e),
+                    MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        return;
+    }
     const LPARAM screen_point = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
     if (e.kind == host::EventKind::button_down && s.active != w.handle && enabled_chain(&w)) {
         SetActiveWindow(w.handle);

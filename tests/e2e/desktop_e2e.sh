@@ -63,9 +63,19 @@ geometry() {  # x y width height of the clock's X window
 }
 wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
     local limit=$1; shift
-    for _ in $(seq $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    for _ in $(seq $((limit * 5))); do "$@" && return 0; sleep 0.2; done
     return 1
 }
+soon() {  # soon WHAT COMMAND...: the check, given a few seconds to come true on a busy machine
+    local what=$1; shift
+    wait_for 6 "$@"
+    check "$what" "$@"
+}
+# shot_count NAME LEFT TOP RIGHT BOTTOM R G B: takes a screenshot and counts a colour in it
+shot_count() { shot "$1" && count "$@"; }
+test_geometry() { test "$(geometry)" = "$1"; }
+more_than() { local limit=$1; shift; test "$("$@")" -gt "$limit"; }
+fewer_than() { local limit=$1; shift; test "$("$@")" -lt "$limit"; }
 
 "$binary" >"$work/clock.log" 2>&1 &
 clock_pid=$!
@@ -76,41 +86,37 @@ sleep 1
 read -r x y w h <<<"$(geometry)"
 check "the window opens at the saved rectangle's size" test "$w x $h" = "300 x 240"
 xdotool mousemove $((x + 150)) $((y + 120)) click 1
-sleep 0.5
-shot start
-check "the active caption is dark blue" test "$(count start $x $y $((x + w)) $((y + 22)) 0 0 128)" -gt 2000
+soon "the active caption is dark blue" more_than 2000 shot_count start $x $y $((x + w)) $((y + 22)) 0 0 128
 
 # Moving by the caption: the window follows the pointer.
 xdotool mousemove $((x + 120)) $((y + 10)) mousedown 1
 for step in 1 2 3 4 5; do xdotool mousemove $((x + 120 + 20 * step)) $((y + 10 + 12 * step)); sleep 0.05; done
 xdotool mouseup 1
-sleep 0.5
+wait_for 5 sh -c "test \"\$(xdotool getwindowgeometry --shell $clock_window | grep ^X=)\" = X=$((x + 100))"
 read -r nx ny nw nh <<<"$(geometry)"
 check "the caption drag moved the window by the pointer's way" test "$((nx - x)),$((ny - y))" = "100,60"
 x=$nx y=$ny
 
 # A right click opens the popup menu at the pointer.
+menu_area="$((x + 60)) $((y + 60)) $((x + 260)) $((y + 300)) 255 255 255"
 xdotool mousemove $((x + 60)) $((y + 60)) click 3
-sleep 0.7
-shot popup
-menu_white=$(count popup $((x + 60)) $((y + 60)) $((x + 260)) $((y + 300)) 255 255 255)
-check "a right click opens the menu" test "$menu_white" -gt 20000
+soon "a right click opens the menu" more_than 20000 shot_count popup $menu_area
 xdotool key Escape
-sleep 0.5
-shot popup-closed
-check "Esc closes the menu" test "$(count popup-closed $((x + 60)) $((y + 60)) $((x + 260)) $((y + 300)) 255 255 255)" -lt $((menu_white / 2))
+soon "Esc closes the menu" fewer_than 10000 shot_count popup-closed $menu_area
 
 # Esc cycles the frame: the caption goes, then the border, then both come back.
 xdotool mousemove $((x + 150)) $((y + 120))
+caption_area="$x $y $((x + w)) $((y + 22)) 0 0 128"
 for style in 1 2 0; do
     xdotool key Escape
-    sleep 0.5
-    shot style-$style
-    blue=$(count style-$style $x $y $((x + w)) $((y + 22)) 0 0 128)
     if [ $style = 0 ]; then
-        check "the third Esc brings the caption back" test "$blue" -gt 2000
+        soon "the third Esc brings the caption back" more_than 2000 shot_count style-$style $caption_area
     else
-        check "Esc to frame style $style takes the caption away" test "$blue" -lt 500
+        # The outer edge: the black border line of style 1, the face itself in style 2.
+        soon "Esc to frame style $style takes the caption away" fewer_than 500 shot_count style-$style $caption_area
+        border_area="$x $((y + 30)) $((x + 1)) $((y + 200)) 0 0 0"
+        [ $style = 1 ] && soon "frame style 1 has its border" more_than 150 shot_count style-1-edge $border_area
+        [ $style = 2 ] && soon "frame style 2 has no border at all" fewer_than 20 shot_count style-2-edge $border_area
     fi
     read -r gx gy gw gh <<<"$(geometry)"
     check "the outer rectangle stays in frame style $style" test "$gx,$gy,$gw,$gh" = "$x,$y,$w,$h"
@@ -118,26 +124,21 @@ done
 
 # Insert opens the menu over the window.
 xdotool key Insert
-sleep 0.7
-shot insert
-check "Insert opens the menu over the clock" test "$(count insert $((x + 4)) $((y + 23)) $((x + 204)) $((y + 223)) 255 255 255)" -gt 20000
+soon "Insert opens the menu over the clock" more_than 20000 \
+    shot_count insert $((x + 4)) $((y + 23)) $((x + 204)) $((y + 223)) 255 255 255
 xdotool key Escape
-sleep 0.5
+soon "Esc closes it" fewer_than 10000 shot_count insert-closed $((x + 4)) $((y + 23)) $((x + 204)) $((y + 223)) 255 255 255
 
 # Maximise by its caption button, and back by the same button.
 xdotool mousemove $((x + w - 4 - 9)) $((y + 13)) click 1
-sleep 0.8
-read -r mx my mw mh <<<"$(geometry)"
-check "maximised to the work area, frame off the edges" test "$mx,$my,$mw,$mh" = "-4,-4,1032,776"
+soon "maximised to the work area, frame off the edges" test_geometry "-4 -4 1032 776 "
 xdotool mousemove $((1024 - 9)) 9 click 1
-sleep 0.8
-check "restored to the saved rectangle" test "$(geometry)" = "$x $y $w $h "
+soon "restored to the saved rectangle" test_geometry "$x $y $w $h "
 
 # Minimise by its caption button, then restore.
 xdotool mousemove $((x + w - 4 - 18 - 9)) $((y + 13)) click 1
-sleep 1.5
 if [ "$manager" = openbox ]; then
-    check "minimised: the window manager holds it as an icon" \
+    soon "minimised: the window manager holds it as an icon" \
         sh -c "xprop -id $clock_window WM_STATE | grep -q Iconic"
     first=$(xprop -id "$clock_window" _NET_WM_ICON | md5sum)
     sleep 2.2
@@ -145,17 +146,17 @@ if [ "$manager" = openbox ]; then
     check "the live icon follows the clock's ticking" test "$first" != "$second"
     xdotool windowactivate "$clock_window" 2>/dev/null
 else
+    wait_for 5 sh -c "xdotool getwindowgeometry --shell $clock_window | grep -q ^WIDTH=32"
     read -r ix iy iw ih <<<"$(geometry)"
     check "minimised: a 32 x 32 desktop icon near the bottom left" \
         test "$iw,$ih" = "32,32" -a "$ix" -lt 100 -a "$iy" -gt 600
     xdotool mousemove $((ix + 16)) $((iy + 16)) click --repeat 2 --delay 100 1
 fi
-wait_for 5 test "$(geometry)" = "$x $y $w $h "
-check "restored from the icon to the saved rectangle" test "$(geometry)" = "$x $y $w $h "
+soon "restored from the icon to the saved rectangle" test_geometry "$x $y $w $h "
 
 # "E&xit" from the keyboard closes the clock, which leaves its settings.
 xdotool mousemove $((x + 60)) $((y + 60)) click 3
-sleep 0.7
+wait_for 6 more_than 20000 shot_count exit-menu $menu_area
 xdotool key x
 wait_for 10 sh -c "! kill -0 $clock_pid 2>/dev/null"
 check "E&xit ends the clock" sh -c "! kill -0 $clock_pid 2>/dev/null"

@@ -1,0 +1,109 @@
+// Minimised windows: the host's live icon where a window manager runs, and the layer's own
+// desktop icon where none does.
+#include "tests/platform/desktop_test_window.h"
+
+namespace {
+
+using namespace desktop_test;
+
+class DesktopIcon : public DesktopFixture {
+protected:
+    // The host windows that are the layer's popups (menus, icon titles).
+    std::vector<platform::host::WindowId> popups() {
+        std::vector<platform::host::WindowId> found;
+        for (auto id : host().window_ids()) {
+            if (host().window_info(id).popup) found.push_back(id);
+        }
+        return found;
+    }
+    // Paints the minimised window's client area a colour of its own, as a ticking clock would.
+    void paint_icon(COLORREF color) {
+        HDC hdc = GetDC(seen.hwnd);
+        HBRUSH brush = CreateSolidBrush(color);
+        RECT all{0, 0, 32, 32};
+        FillRect(hdc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(seen.hwnd, hdc);
+    }
+};
+
+TEST_F(DesktopIcon, TheHostIconFollowsThePaintingAtMostOnceASecond) {
+    start();
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    run().advance_us(1000);
+    EXPECT_EQ(host().window_info(host_window()).show, platform::host::ShowState::minimized);
+    EXPECT_EQ(host().window_info(host_window()).rect, (Rect{100, 100, 400, 300}))
+        << "an iconified host window keeps its size";
+    for (int i = 0; i < 20; ++i) {
+        paint_icon(RGB(i * 10, 0, 0));
+        run().advance_us(100000);
+    }
+    const auto info = host().window_info(host_window());
+    EXPECT_GE(info.icon_updates, 2);
+    EXPECT_LE(info.icon_updates, 3) << "twenty paints in two seconds, sent at most once a second";
+    ASSERT_EQ(info.icon.size(), 32u * 32u);
+    SetWindowText(seen.hwnd, "12:00");
+    EXPECT_EQ(host().window_info(host_window()).title, "12:00") << "the window text is the host's title";
+}
+
+TEST_F(DesktopIcon, WithoutAWindowManagerTheWindowBecomesADesktopIcon) {
+    start(WS_OVERLAPPEDWINDOW, false);
+    SetWindowText(seen.hwnd, "Seen 12:00");
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    paint_icon(RGB(0, 255, 0));
+    run().advance_us(100000);
+    const auto info = host().window_info(host_window());
+    EXPECT_EQ(info.show, platform::host::ShowState::normal) << "nobody would show an iconified window";
+    EXPECT_EQ(info.rect.width(), 32);
+    EXPECT_EQ(info.rect.height(), 32);
+    EXPECT_LT(info.rect.left, 100) << "near the bottom left of the screen";
+    EXPECT_GT(info.rect.top, 600);
+    int width = 0, height = 0;
+    const auto pixels = host().read_pixels(host_window(), &width, &height);
+    ASSERT_EQ(width, 32);
+    EXPECT_EQ(pixels[16 * 32 + 16], 0x00FF00u) << "the icon shows the window's own painting";
+    const auto labels = popups();
+    ASSERT_EQ(labels.size(), 1u);
+    const Rect label = host().window_info(labels[0]).rect;
+    EXPECT_EQ(label.top, info.rect.bottom + 2) << "the title just beneath";
+    EXPECT_EQ((label.left + label.right) / 2, info.rect.left + 16);
+    EXPECT_GT(host().window_info(labels[0]).presents, 0);
+}
+
+TEST_F(DesktopIcon, ADoubleClickOpensTheIconAfterAskingAndARefusalKeepsIt) {
+    start(WS_OVERLAPPEDWINDOW, false);
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    run().settle();
+    const Rect icon = host().window_info(host_window()).rect;
+    seen.refuse_open = true;
+    click(icon.left + 10, icon.top + 10);
+    click(icon.left + 10, icon.top + 10);
+    EXPECT_EQ(seen.query_opens, 1);
+    EXPECT_TRUE(IsIconic(seen.hwnd));
+    run().advance_seconds(1);
+    seen.refuse_open = false;
+    // The title counts as part of the icon.
+    const Rect label = host().window_info(popups().at(0)).rect;
+    click(label.left + 2, label.top + 2, MouseButton::left, popups().at(0));
+    click(label.left + 2, label.top + 2, MouseButton::left, popups().at(0));
+    EXPECT_EQ(seen.query_opens, 2);
+    EXPECT_FALSE(IsIconic(seen.hwnd));
+    EXPECT_EQ(host().window_info(host_window()).rect, (Rect{100, 100, 400, 300}));
+    EXPECT_TRUE(popups().empty()) << "the title went with the icon";
+}
+
+TEST_F(DesktopIcon, DraggingTheIconTakesItsTitleAlong) {
+    start(WS_OVERLAPPEDWINDOW, false);
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    run().settle();
+    const Rect icon = host().window_info(host_window()).rect;
+    const Rect label = host().window_info(popups().at(0)).rect;
+    mouse(EventKind::button_down, MouseButton::left, icon.left + 5, icon.top + 5);
+    mouse(EventKind::mouse_move, MouseButton::left, icon.left + 105, icon.top - 95);
+    mouse(EventKind::button_up, MouseButton::left, icon.left + 105, icon.top - 95);
+    EXPECT_EQ(host().window_info(host_window()).rect, icon.offset(100, -100));
+    EXPECT_EQ(host().window_info(popups().at(0)).rect, label.offset(100, -100));
+    EXPECT_TRUE(IsIconic(seen.hwnd));
+}
+
+}  // namespace
