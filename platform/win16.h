@@ -6,3 +6,4 @@
 #include "platform/win16/gdi.h"
 #include "platform/win16/kernel.h"
 #include "platform/win16/profile.h"
+#include "platform/win16/dialog.h"

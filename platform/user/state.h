@@ -50,6 +50,10 @@ struct Window {
     gdi::Surface surface;
     host::WindowId host_window = 0;
     HMENU system_menu;
+
+    // What a built-in window class (a dialog, a control) keeps for the window; it goes with
+    // the window.
+    std::shared_ptr<void> class_data;
 };
 
 struct MenuItem {
@@ -104,6 +108,7 @@ struct State {
     int64_t last_present_us = 0;
     int64_t wall_minus_monotonic_us = 0;  // to notice when the computer's clock is set
     bool ending_session = false;
+    std::unordered_map<std::string, HICON> loaded_icons;  // LoadIcon's, one per name, by upper-case name
 };
 
 State& state();
