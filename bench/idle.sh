@@ -4,6 +4,8 @@
 # switches of all threads), resident memory, over a measuring window; then the time from
 # start to the first painted window, best of five, for both.
 #   bench/idle.sh [build-dir] [seconds]   (defaults: build, 60)
+# With GOMI=n in the environment the clock starts with n specks of dust (a full pass is
+# drawn first; afterwards it is idle again).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -20,6 +22,10 @@ cleanup() { kill "$clock" "$xclock" 2>/dev/null || true; kill "$xvfb" 2>/dev/nul
 trap cleanup EXIT
 export DISPLAY=":$display_number" HOME="$home" XDG_CONFIG_HOME="$home/config"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+if [ -n "${GOMI:-}" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/horovane"
+    printf '[RurUdoro]\nGomi=%s\nClsTime=12345\n' "$GOMI" > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
+fi
 
 cpu_ns() { local sum=0 t; for t in /proc/$1/task/*/schedstat; do sum=$((sum + $(cut -d' ' -f1 "$t"))); done; echo $sum; }
 switches() {

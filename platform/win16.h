@@ -6,4 +6,5 @@
 #include "platform/win16/gdi.h"
 #include "platform/win16/kernel.h"
 #include "platform/win16/profile.h"
+#include "platform/win16/mmsystem.h"
 #include "platform/win16/dialog.h"

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/host/headless_audio.h"
 #include "platform/host/host.h"
 
 namespace platform::host {
@@ -73,6 +75,8 @@ public:
     bool wait_event(Event* event, int64_t timeout_us) override;
     void wake() override;
     void watch_fd(int fd) override { watched_fd_ = fd; }
+    AudioOutput* audio() override { return audio_.get(); }
+    HeadlessAudio& sound_log() { return *audio_; }  // the sounds played, for tests
     Rect screen_rect() override { return options_.screen; }
     Rect work_area() override { return options_.screen; }
     bool key_down_now(int virtual_key) override;
@@ -102,8 +106,9 @@ private:
     bool parked_ = false;    // the program waits with nothing to do before granted_until
     bool finished_ = false;
     bool woken_ = false;
-    int wake_pipe_[2] = {-1, -1};
-    int watched_fd_ = -1;  // free-running: wake() writes here, waiting polls it
+    int wake_pipe_[2] = {-1, -1};  // free-running: wake() writes here, waiting polls it
+    int watched_fd_ = -1;
+    std::unique_ptr<HeadlessAudio> audio_ = create_headless_audio([this] { return monotonic_us(); });
 };
 
 }  // namespace platform::host

@@ -2,12 +2,25 @@
 // timer messages that are made up when nothing else waits.
 #include <algorithm>
 
+#include "platform/mmsystem/sound.h"
 #include "platform/user/state.h"
 
 using namespace platform;
 using namespace platform::user;
 
 namespace {
+
+// Asking the host for its events costs a system call. A busy poll (a dust pass) asks at most
+// once a millisecond, which nobody can tell from asking every time; a wait always asks.
+constexpr int64_t busy_pump_interval_us = 1000;
+
+void pump_host_events_if_due() {
+    State& s = state();
+    const int64_t now = now_monotonic_us();
+    if (s.last_pump_us >= 0 && now - s.last_pump_us < busy_pump_interval_us && now >= s.last_pump_us) return;
+    s.last_pump_us = now;
+    pump_host_events();
+}
 
 bool in_filter(const MSG& m, HWND hwnd, UINT low, UINT high) {
     if (hwnd && m.hwnd != hwnd) return false;
@@ -80,7 +93,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT low, UINT high, UINT flags) {
     if (!msg) return FALSE;
     State& s = state();
     if (session_end_requested()) run_session_end();
-    pump_host_events();
+    pump_host_events_if_due();
     check_clock_jump();
     const bool remove = (flags & PM_REMOVE) != 0;
 
@@ -121,6 +134,7 @@ void WaitMessage() {
     for (;;) {
         if (session_end_requested()) return;
         pump_host_events();
+        s.last_pump_us = now_monotonic_us();
         check_clock_jump();
         check_ini_change();
         Timer* timer = nullptr;
@@ -129,8 +143,12 @@ void WaitMessage() {
             return;
         }
         present_all();
+        // Wake for the next timer, or when the sound playing ends and its device can go.
+        int64_t timeout = microseconds_to_next_timer();
+        const int64_t sound = mmsystem::service_sound();
+        if (sound >= 0 && (timeout < 0 || sound < timeout)) timeout = sound;
         host::Event event;
-        if (s.host->wait_event(&event, microseconds_to_next_timer())) handle_host_event(event);
+        if (s.host->wait_event(&event, timeout)) handle_host_event(event);
     }
 }
 

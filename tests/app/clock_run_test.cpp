@@ -1,6 +1,11 @@
 // The whole clock on the headless host with the virtual clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "app/app.h"
 #include "clock/state.h"
 #include "platform/runtime.h"
@@ -20,6 +25,17 @@ int run_clock(int show) { return WinMain(platform::program_instance(), nullptr, 
 
 class ClockRun : public ::testing::Test {
 protected:
+    void write_settings(const std::string& window_section) {
+        std::filesystem::create_directories(environment_.settings_directory());
+        std::ofstream(settings_file()) << "[RurUdoro]\n" << window_section;
+    }
+    std::string settings_file() const { return environment_.settings_directory() + "/RURUDORO.INI"; }
+    std::string settings_text() const {
+        std::ifstream in(settings_file());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     IsolatedEnvironment environment_;
 };
 
@@ -91,6 +107,60 @@ TEST_F(ClockRun, StartsMinimisedWithTheStandardFrame) {
     EXPECT_EQ(clockState.clientWidth, 32) << "a minimised clock draws into its icon";
 }
 
+TEST_F(ClockRun, TheSavedShowStateFrameAndTopMostAreApplied) {
+    struct Case {
+        const char* situation;
+        const char* settings;
+        int show;
+        platform::host::ShowState expected;
+        DWORD style;
+        bool topmost;
+    };
+    const Case cases[] = {
+        {"saved as maximised, whatever the command", "Maximized=1\n", SW_SHOWNORMAL,
+         platform::host::ShowState::maximized, WS_OVERLAPPEDWINDOW, false},
+        {"saved as normal honours the command", "Maximized=0\n", SW_SHOWMAXIMIZED,
+         platform::host::ShowState::maximized, WS_OVERLAPPEDWINDOW, false},
+        {"sizing border without caption, on top", "Style=1\nTop=1\n", SW_SHOWNORMAL,
+         platform::host::ShowState::normal, 0x80840000, true},
+        {"no border at all", "Style=2\n", SW_SHOWNORMAL, platform::host::ShowState::normal, 0x80000000, false},
+        {"a minimised start keeps the standard frame", "Style=2\n", SW_SHOWMINNOACTIVE,
+         platform::host::ShowState::minimized, WS_OVERLAPPEDWINDOW, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        write_settings(c.settings);
+        ProgramRun run([&c] { return run_clock(c.show); });
+        const auto info = run.host().window_info(run.main_host_window());
+        EXPECT_EQ(info.show, c.expected);
+        EXPECT_EQ(info.topmost, c.topmost);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLong(clock_window(), GWL_STYLE)) & 0xFFFF0000u & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE),
+                  c.style);
+    }
+}
+
+TEST_F(ClockRun, AnOverdraftAtStartIsWrittenAtOnce) {
+    // Saved 1000 s ago with a reserve of 100 s: the clock stands at E + 900.
+    const int32_t now = 1781697600;
+    write_settings("Neji=100\nEndTime=" + std::to_string(now - 1000) + "\n");
+    ProgramRun run([] { return run_clock(SW_SHOWNORMAL); });
+    EXPECT_EQ(clockState.clockTime, now - 100);
+    EXPECT_EQ(clockState.neji, 0);
+    EXPECT_NE(settings_text().find("Neji=-900"), std::string::npos) << settings_text();
+    run.end_session();
+    EXPECT_NE(settings_text().find("Neji=0"), std::string::npos) << "a later save writes 0";
+}
+
+TEST_F(ClockRun, ARunDownSavesNothingUntilTheEnd) {
+    const int32_t now = 1781697600;
+    write_settings("Neji=2\nEndTime=" + std::to_string(now) + "\n");
+    const auto written = std::filesystem::last_write_time(settings_file());
+    ProgramRun run([] { return run_clock(SW_SHOWNORMAL); });
+    run.advance_seconds(5);
+    EXPECT_EQ(clockState.neji, 0);
+    EXPECT_EQ(std::filesystem::last_write_time(settings_file()), written);
+}
+
 TEST_F(ClockRun, AskingToOpenTheIconPutsTheTitleBack) {
     ProgramRun run([] { return run_clock(SW_SHOWMINIMIZED); });
     SetWindowText(clock_window(), " 12:00 ");
@@ -106,13 +176,18 @@ TEST_F(ClockRun, ClosingEndsTheLoopWithCodeZero) {
     run.settle();
     EXPECT_TRUE(run.finished());
     EXPECT_EQ(run.end_session(), 0);
+    EXPECT_NE(settings_text().find("[RurUdoro]"), std::string::npos) << "both sections are saved";
+    EXPECT_NE(settings_text().find("[ALARM]"), std::string::npos);
 }
 
 TEST_F(ClockRun, SessionEndEndsTheClockCleanly) {
     ProgramRun run([] { return run_clock(SW_SHOWNORMAL); });
     run.advance_seconds(3);
+    MoveWindow(clock_window(), 70, 90, 320, 250, TRUE);
     EXPECT_EQ(run.end_session(), 0);
     EXPECT_TRUE(platform::top_level_windows().empty());
+    EXPECT_NE(settings_text().find("xPosi=70"), std::string::npos) << settings_text();
+    EXPECT_NE(settings_text().find("[ALARM]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,547 @@
+// The SDL host on a private Xvfb, checked from outside through a second X connection:
+// what the window system shows, and what input injected through XTest turns into.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/sdl_host.h"
+#include "tests/support/xvfb.h"
+
+// Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using platform::Rect;
+using namespace platform::host;
+using test_support::ScopedEnv;
+
+constexpr int screen_width = 800;
+constexpr int screen_height = 600;
+
+Host* host_to_wake = nullptr;  // for the signal handler
+
+void wake_host_from_signal(int) { host_to_wake->wake(); }
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_);
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << skip_reason_;
+        char dir_template[] = "/tmp/horovane-sdl-test-XXXXXX";
+        ASSERT_NE(mkdtemp(dir_template), nullptr);
+        home_ = dir_template;
+        for (auto [name, value] :
+             {std::pair<const char*, const char*>{"DISPLAY", server_->display().c_str()},
+              {"WAYLAND_DISPLAY", nullptr},
+              {"HOME", home_.c_str()},
+              {"XDG_CONFIG_HOME", home_.c_str()},
+              {"TZ", "UTC"},
+              {"LC_ALL", "C"},
+              // Keeps SDL off the user's session bus (and libdbus from leaking when none runs).
+              {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {
+            env_.push_back(std::make_unique<ScopedEnv>(name, value));
+        }
+        std::string error;
+        host_ = create_sdl_host(&error);
+        ASSERT_NE(host_, nullptr) << error;
+        x_ = XOpenDisplay(server_->display().c_str());
+        ASSERT_NE(x_, nullptr);
+    }
+
+    void TearDown() override {
+        host_.reset();
+        if (x_ != nullptr) XCloseDisplay(x_);
+        env_.clear();
+        if (!home_.empty()) rmdir(home_.c_str());
+    }
+
+    int64_t now_us() { return host_->monotonic_us(); }
+
+    // Events until one satisfies done, or until limit_us passes.
+    std::vector<Event> events_until(const std::function<bool(const Event&)>& done,
+                                    int64_t limit_us = 3'000'000) {
+        std::vector<Event> seen;
+        const int64_t deadline = now_us() + limit_us;
+        for (int64_t left = limit_us; left > 0; left = deadline - now_us()) {
+            Event event;
+            if (!host_->wait_event(&event, left)) continue;
+            seen.push_back(event);
+            if (done(event)) break;
+        }
+        return seen;
+    }
+
+    std::vector<Event> events_for(int64_t duration_us) {
+        return events_until([](const Event&) { return false; }, duration_us);
+    }
+
+    Event next_event_of(EventKind kind) {
+        const auto seen = events_until([kind](const Event& e) { return e.kind == kind; });
+        return !seen.empty() && seen.back().kind == kind ? seen.back() : Event{};
+    }
+
+    WindowId show_window(const Rect& rect, const std::string& title) {
+        const WindowId window = host_->create_window({rect, title, false});
+        if (window == 0) return 0;
+        host_->set_show_state(window, ShowState::normal);
+        EXPECT_EQ(next_event_of(EventKind::exposed).window, window);
+        return window;
+    }
+
+    std::string window_name(Window window) {
+        const Atom name_atom = XInternAtom(x_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string name;
+        if (XGetWindowProperty(x_, window, name_atom, 0, 256, False, utf8, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr) {
+            name.assign(reinterpret_cast<char*>(data), count);
+        }
+        if (data != nullptr) XFree(data);
+        return name;
+    }
+
+    // The top-level X window with this title (there is no window manager to reparent it).
+    Window find_x_window(const std::string& title) {
+        XSync(x_, False);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+            if (window_name(children[i]) == title) found = children[i];
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    Rect x_geometry(Window window) {
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(x_, window, &root, &x, &y, &width, &height, &border, &depth);
+        return Rect::from_size(x, y, static_cast<int>(width), static_cast<int>(height));
+    }
+
+    void fill_x_window(Window window, unsigned long pixel) {
+        GC gc = XCreateGC(x_, window, 0, nullptr);
+        XSetForeground(x_, gc, pixel);
+        XFillRectangle(x_, window, gc, 0, 0, 4096, 4096);
+        XFreeGC(x_, gc);
+        XSync(x_, False);
+    }
+
+    // The window's pixels as 0xRRGGBB, row by row.
+    std::vector<uint32_t> read_pixels(Window window, int width, int height) {
+        std::vector<uint32_t> pixels;
+        XImage* image = XGetImage(x_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (image == nullptr) return pixels;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    void fake_key(KeySym keysym, bool down) {
+        const KeyCode code = XKeysymToKeycode(x_, keysym);
+        ASSERT_NE(code, 0) << XKeysymToString(keysym);
+        XTestFakeKeyEvent(x_, code, down ? True : False, CurrentTime);
+        XSync(x_, False);
+    }
+
+    static inline std::unique_ptr<test_support::Xvfb> server_;
+    static inline std::string skip_reason_;
+    std::string home_;
+    std::vector<std::unique_ptr<ScopedEnv>> env_;
+    std::unique_ptr<Host> host_;
+    Display* x_ = nullptr;
+};
+
+TEST_F(SdlHostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
+    EXPECT_EQ(host_->screen_rect(), Rect::from_size(0, 0, screen_width, screen_height));
+    EXPECT_EQ(host_->work_area(), Rect::from_size(0, 0, screen_width, screen_height));
+
+    const WindowId window = host_->create_window({Rect::from_size(40, 30, 200, 120), "Clock one"});
+    ASSERT_NE(window, 0u);
+    const Window x_window = find_x_window("Clock one");
+    ASSERT_NE(x_window, 0u);
+    EXPECT_EQ(x_geometry(x_window), Rect::from_size(40, 30, 200, 120));
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x_, x_window, &attributes);
+    EXPECT_EQ(attributes.map_state, IsUnmapped) << "created hidden";
+
+    host_->set_show_state(window, ShowState::normal);
+    EXPECT_EQ(next_event_of(EventKind::exposed).window, window);
+    XGetWindowAttributes(x_, x_window, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+
+    host_->set_title(window, "Clock renamed");
+    host_->set_window_rect(window, Rect::from_size(100, 80, 320, 220));
+    host_->set_window_rect(window, Rect::from_size(120, 90, 300, 200));
+    for (const Event& event : events_for(300'000)) {
+        EXPECT_NE(event.kind, EventKind::moved) << "echo of the platform's own move";
+        EXPECT_NE(event.kind, EventKind::resized) << "echo of the platform's own resize";
+    }
+    EXPECT_EQ(window_name(x_window), "Clock renamed");
+    EXPECT_EQ(x_geometry(x_window), Rect::from_size(120, 90, 300, 200));
+
+    // Someone else moves and sizes the window: that is news.
+    XMoveResizeWindow(x_, x_window, 10, 20, 250, 150);
+    XSync(x_, False);
+    bool moved = false;
+    bool resized = false;
+    events_until([&](const Event& event) {
+        if (event.kind == EventKind::moved) {
+            EXPECT_EQ(event.window, window);
+            EXPECT_EQ(event.x, 10);
+            EXPECT_EQ(event.y, 20);
+            moved = true;
+        }
+        if (event.kind == EventKind::resized) {
+            EXPECT_EQ(event.width, 250);
+            EXPECT_EQ(event.height, 150);
+            resized = true;
+        }
+        return moved && resized;
+    });
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(resized);
+
+    // Moved back by someone else to where the platform had asked for it earlier: still news.
+    XMoveWindow(x_, x_window, 120, 90);
+    XSync(x_, False);
+    const Event back = next_event_of(EventKind::moved);
+    EXPECT_EQ(back.x, 120);
+    EXPECT_EQ(back.y, 90);
+
+    host_->destroy_window(window);
+    EXPECT_EQ(find_x_window("Clock renamed"), 0u);
+}
+
+// SDL calls every unmapping a minimise; only a window truly iconified is one.
+TEST_F(SdlHostTest, MinimizedOnlyWhenTheWindowIsIconified) {
+    const WindowId window = show_window(Rect::from_size(10, 10, 80, 60), "Iconic");
+    ASSERT_NE(window, 0u);
+    const Window x_window = find_x_window("Iconic");
+    ASSERT_NE(x_window, 0u);
+    auto saw_minimized = [&] {
+        bool seen = false;
+        for (const Event& event : events_for(300'000)) seen = seen || event.kind == EventKind::minimized;
+        return seen;
+    };
+
+    // As a window manager starting up does: unmapped, into a frame not shown yet, mapped.
+    const Window frame = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 80, 60, 0, 0, 0);
+    XUnmapWindow(x_, x_window);
+    XReparentWindow(x_, x_window, frame, 0, 0);
+    XMapWindow(x_, x_window);
+    XSync(x_, False);
+    EXPECT_FALSE(saw_minimized()) << "taken into a frame";
+    XMapWindow(x_, frame);
+    XSync(x_, False);
+    EXPECT_FALSE(saw_minimized());
+
+    // As a window manager iconifying it does: unmapped, WM_STATE Iconic.
+    const Atom wm_state = XInternAtom(x_, "WM_STATE", False);
+    long state[2] = {IconicState, 0};
+    XChangeProperty(x_, x_window, wm_state, wm_state, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(state), 2);
+    XUnmapWindow(x_, x_window);
+    XSync(x_, False);
+    EXPECT_TRUE(saw_minimized()) << "iconified";
+    XMapWindow(x_, x_window);
+    XSync(x_, False);
+    EXPECT_EQ(next_event_of(EventKind::restored).window, window);
+
+    host_->destroy_window(window);
+    XDestroyWindow(x_, frame);
+    XSync(x_, False);
+}
+
+TEST_F(SdlHostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
+    const WindowId window = show_window(Rect::from_size(0, 0, 64, 48), "Present");
+    ASSERT_NE(window, 0u);
+    const Window x_window = find_x_window("Present");
+    ASSERT_NE(x_window, 0u);
+
+    // A framebuffer wider than the window (stride 70) whose padding must never show.
+    constexpr int stride = 70;
+    constexpr uint32_t frame_colour = 0xAABBCC;
+    constexpr uint32_t screen_colour = 0x123456;
+    std::vector<uint32_t> frame(stride * 100, 0xFF0000);
+    auto paint_frame = [&](int width, int height, uint32_t colour) {
+        for (int y = 0; y < height; ++y) std::fill_n(frame.begin() + y * stride, width, colour);
+    };
+
+    struct Case {
+        const char* situation;
+        Rect window_rect;       // the window's size at present time
+        int frame_width, frame_height;
+        std::vector<Rect> rects;
+        std::vector<Rect> expected;  // where frame_colour must appear; screen_colour elsewhere
+    };
+    const Case cases[] = {
+        {"two rectangles, one partly outside the framebuffer",
+         Rect::from_size(0, 0, 64, 48), 64, 48,
+         {{10, 5, 30, 20}, {-5, 40, 5, 60}},
+         {{10, 5, 30, 20}, {0, 40, 5, 48}}},
+        {"framebuffer larger than the window after a shrink",
+         Rect::from_size(0, 0, 32, 24), 64, 48, {{0, 0, 64, 48}}, {{0, 0, 32, 24}}},
+        {"framebuffer smaller than the window after a grow",
+         Rect::from_size(0, 0, 90, 70), 64, 48, {{-10, -10, 200, 200}}, {{0, 0, 64, 48}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        host_->set_window_rect(window, c.window_rect);
+        events_for(100'000);
+        fill_x_window(x_window, screen_colour);
+        paint_frame(c.frame_width, c.frame_height, frame_colour);
+        host_->present(window, frame.data(), c.frame_width, c.frame_height, stride,
+                       c.rects.data(), static_cast<int>(c.rects.size()));
+        const int width = c.window_rect.width();
+        const int height = c.window_rect.height();
+        const std::vector<uint32_t> shown = read_pixels(x_window, width, height);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(width * height));
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bool inside = false;
+                for (const Rect& r : c.expected) inside = inside || r.contains({x, y});
+                const uint32_t want = inside ? frame_colour : screen_colour;
+                if (shown[y * width + x] != want && wrong++ < 5) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                                  << shown[y * width + x] << ", want " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(SdlHostTest, InjectedInputArrivesAsWindowsEvents) {
+    const WindowId window = show_window(Rect::from_size(100, 100, 160, 120), "Input");
+    ASSERT_NE(window, 0u);
+    const Window x_window = find_x_window("Input");
+    ASSERT_NE(x_window, 0u);
+    XSetInputFocus(x_, x_window, RevertToParent, CurrentTime);
+    XSync(x_, False);
+    EXPECT_EQ(next_event_of(EventKind::focus_gained).window, window);
+
+    XTestFakeMotionEvent(x_, DefaultScreen(x_), 125, 117, CurrentTime);
+    XSync(x_, False);
+    const Event motion = next_event_of(EventKind::mouse_move);
+    EXPECT_EQ(motion.window, window);
+    EXPECT_EQ(motion.x, 25);
+    EXPECT_EQ(motion.y, 17);
+
+    const std::pair<unsigned int, MouseButton> buttons[] = {
+        {1, MouseButton::left}, {2, MouseButton::middle}, {3, MouseButton::right}};
+    for (const auto& [x_button, button] : buttons) {
+        SCOPED_TRACE(x_button);
+        for (const EventKind kind : {EventKind::button_down, EventKind::button_up}) {
+            XTestFakeButtonEvent(x_, x_button, kind == EventKind::button_down, CurrentTime);
+            XSync(x_, False);
+            const Event event = next_event_of(kind);
+            EXPECT_EQ(event.window, window);
+            EXPECT_EQ(event.button, button);
+            EXPECT_EQ(event.x, 25);
+            EXPECT_EQ(event.y, 17);
+        }
+    }
+
+    const std::pair<KeySym, int> keys[] = {
+        {XK_a, 'A'},       {XK_z, 'Z'},         {XK_0, '0'},         {XK_7, '7'},
+        {XK_F1, 0x70},     {XK_F12, 0x7B},      {XK_Escape, 27},     {XK_Insert, 45},
+        {XK_Delete, 0x2E}, {XK_Home, 0x24},     {XK_End, 0x23},      {XK_Prior, 0x21},
+        {XK_Next, 0x22},   {XK_Left, 0x25},     {XK_Up, 0x26},       {XK_Right, 0x27},
+        {XK_Down, 0x28},   {XK_Tab, 0x09},      {XK_Return, 0x0D},   {XK_space, 0x20},
+        {XK_BackSpace, 8}, {XK_Shift_L, 0x10},  {XK_Control_L, 0x11}, {XK_Alt_L, 0x12},
+    };
+    for (const auto& [keysym, virtual_key] : keys) {
+        SCOPED_TRACE(XKeysymToString(keysym));
+        for (const EventKind kind : {EventKind::key_down, EventKind::key_up}) {
+            fake_key(keysym, kind == EventKind::key_down);
+            const Event event = next_event_of(kind);
+            EXPECT_EQ(event.window, window);
+            EXPECT_EQ(event.virtual_key, virtual_key);
+            EXPECT_FALSE(event.repeat);
+        }
+    }
+
+    // Shift held: the state at this moment, the modifier on the key, and a repeat.
+    fake_key(XK_Shift_L, true);
+    EXPECT_EQ(next_event_of(EventKind::key_down).virtual_key, 0x10);
+    EXPECT_TRUE(host_->key_down_now(0x10));
+    EXPECT_FALSE(host_->key_down_now(0x11));
+    fake_key(XK_a, true);
+    const Event first = next_event_of(EventKind::key_down);
+    EXPECT_EQ(first.virtual_key, 'A');
+    EXPECT_EQ(first.scan_code, 0x1E);
+    EXPECT_TRUE(first.shift);
+    EXPECT_FALSE(first.control);
+    EXPECT_FALSE(first.repeat);
+    fake_key(XK_a, true);
+    const Event again = next_event_of(EventKind::key_down);
+    EXPECT_EQ(again.virtual_key, 'A');
+    EXPECT_TRUE(again.repeat);
+    fake_key(XK_a, false);
+    fake_key(XK_Shift_L, false);
+    events_for(100'000);
+    EXPECT_FALSE(host_->key_down_now(0x10));
+}
+
+TEST_F(SdlHostTest, WaitEventReturnsOnTimeoutAndOnWake) {
+    host_to_wake = host_.get();
+    struct sigaction action = {};
+    action.sa_handler = wake_host_from_signal;
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+
+    // Before any window exists SDL's connection is not known yet; then with one.
+    for (const bool with_window : {false, true}) {
+        SCOPED_TRACE(with_window ? "with a window" : "before any window");
+        if (with_window) {
+            ASSERT_NE(show_window(Rect::from_size(0, 0, 50, 50), "Wait"), 0u);
+            events_for(200'000);
+        }
+        Event event;
+        int64_t start = now_us();
+        EXPECT_FALSE(host_->wait_event(&event, 80'000));
+        EXPECT_GE(now_us() - start, 80'000) << "returned before its timeout";
+
+        start = now_us();
+        std::thread waker([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            host_->wake();
+        });
+        EXPECT_FALSE(host_->wait_event(&event, 5'000'000));
+        waker.join();
+        EXPECT_GE(now_us() - start, 40'000);
+        EXPECT_LT(now_us() - start, 4'000'000) << "wake() did not end the wait";
+
+        itimerval timer = {};
+        timer.it_value.tv_usec = 30'000;
+        ASSERT_EQ(setitimer(ITIMER_REAL, &timer, nullptr), 0);
+        EXPECT_FALSE(host_->wait_event(&event, -1)) << "a signal handler's wake()";
+
+        // A wake before the wait is not lost; once taken, it does not cut the next wait.
+        host_->wake();
+        start = now_us();
+        EXPECT_FALSE(host_->wait_event(&event, 5'000'000));
+        EXPECT_LT(now_us() - start, 4'000'000);
+        start = now_us();
+        EXPECT_FALSE(host_->wait_event(&event, 50'000));
+        EXPECT_GE(now_us() - start, 50'000);
+    }
+    sigaction(SIGALRM, &previous, nullptr);
+    host_to_wake = nullptr;
+}
+
+TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
+    EXPECT_FALSE(sdl_window_manager_running(*host_)) << "nothing runs on a bare Xvfb";
+
+    const Window root = DefaultRootWindow(x_);
+    const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+    auto name_window = [&](Window on, Window named) {
+        XChangeProperty(x_, on, check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&named), 1);
+        XSync(x_, False);
+    };
+    const Window wm_window = XCreateSimpleWindow(x_, root, 0, 0, 1, 1, 0, 0, 0);
+    name_window(wm_window, wm_window);
+    name_window(root, wm_window);
+    EXPECT_TRUE(sdl_window_manager_running(*host_));
+
+    // The window manager died and left the root's property naming a window that is gone.
+    XDestroyWindow(x_, wm_window);
+    XSync(x_, False);
+    EXPECT_FALSE(sdl_window_manager_running(*host_));
+
+    XDeleteProperty(x_, root, check);
+    XSync(x_, False);
+}
+
+// The X server ends (often the end of the session): the program hears "quit" and may
+// still save, rather than being ended inside Xlib.
+TEST(SdlHostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
+    std::string reason;
+    auto server = test_support::Xvfb::start(320, 240, &reason);
+    if (!server) GTEST_SKIP() << reason;
+    ScopedEnv display("DISPLAY", server->display().c_str());
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    std::string error;
+    auto host = create_sdl_host(&error);
+    ASSERT_NE(host, nullptr) << error;
+    const WindowId window = host->create_window({Rect::from_size(0, 0, 40, 40), "Lost"});
+    ASSERT_NE(window, 0u);
+    host->set_show_state(window, ShowState::normal);
+
+    server.reset();
+    Event event;
+    bool quit = false;
+    for (int i = 0; i < 100 && !quit; ++i) {
+        quit = host->wait_event(&event, 1'000'000) && event.kind == EventKind::quit;
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(host->poll_event(&event));
+    const uint32_t pixel = 0;
+    const Rect all{0, 0, 1, 1};
+    host->present(window, &pixel, 1, 1, 1, &all, 1);
+    host->set_window_rect(window, Rect::from_size(5, 5, 30, 30));
+    EXPECT_FALSE(host->key_down_now(0x10));
+    host->beep();
+    EXPECT_FALSE(host->wait_event(&event, 10'000));
+    host->destroy_window(window);
+    host.reset();
+}
+
+TEST(SdlHostWithoutDisplay, FailsWithTheCause) {
+    struct Case {
+        const char* display;
+        const char* wayland_display;
+        const char* cause;  // the error must name it
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "DISPLAY"},
+        {nullptr, "wayland-0", "X display"},
+        {":65000", nullptr, ":65000"},  // nothing listens there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland_display);
+        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        std::string error;
+        EXPECT_EQ(create_sdl_host(&error), nullptr);
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+    }
+}
+
+}  // namespace

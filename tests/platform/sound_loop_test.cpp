@@ -1,0 +1,43 @@
+// A sound played from the program's thread: the waiting loop wakes when it ends, so the
+// device is released on time even when nothing else happens.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/win16.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+// One second of silence, 16-bit mono at 44100 Hz.
+void write_one_second_wav(const std::string& path) {
+    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                  1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,
+                                  'd', 'a', 't', 'a', 0x88, 0x58, 1, 0};
+    bytes.resize(bytes.size() + 88200);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(SoundInTheLoop, TheWaitEndsWhenTheSoundDoesAndTheDeviceGoes) {
+    testing_support::IsolatedEnvironment environment;
+    const std::string path = environment.directory() + "/second.wav";
+    write_one_second_wav(path);
+    testing_support::ProgramRun run([&] {
+        EXPECT_EQ(sndPlaySound(path.c_str(), SND_ASYNC | SND_NODEFAULT), TRUE);
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+        return 0;
+    });
+    auto log = run.host().sound_log().log();
+    ASSERT_EQ(log.size(), 1u);
+    const int64_t start = log[0].at_us;
+    run.advance_seconds(2);
+    log = run.host().sound_log().log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].kind, platform::host::AudioEventKind::ended);
+    EXPECT_EQ(log[1].at_us, start + 1000000);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// A private X server for one test suite: Xvfb on a display number it picks itself, ready
+// to accept connections when start() returns, killed when the object goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace test_support {
+
+class Xvfb {
+public:
+    // Null when Xvfb is not installed or does not come up; why is in reason.
+    static std::unique_ptr<Xvfb> start(int width, int height, std::string* reason);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // The DISPLAY value, e.g. ":12".
+    const std::string& display() const { return display_; }
+
+private:
+    Xvfb(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+
+    pid_t pid_;
+    std::string display_;
+};
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);  // null value: unset
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    bool had_value_;
+    std::string old_value_;
+};
+
+}  // namespace test_support
