@@ -217,9 +217,9 @@ TEST_F(DialogCore, AMissingTemplateFailsAndChangesNothing) {
 
 TEST_F(DialogCore, DialogsAndMessageBoxesLeaveTheGdiObjectCountWhereItWas) {
     size_t counts[4] = {};
-    platform::register_dialog("TestBox", TestBox());
     ProgramRun run([&] {
         platform::register_dialog("FontBox", TestBox("DejaVu Sans"));
+        platform::register_dialog("TestBox", TestBox());
         HWND owner = CreateOwner();
         // The first box loads the system icon, which the runtime keeps.
         MessageBox(owner, "warm", "up", MB_ICONINFORMATION);
