@@ -19,6 +19,7 @@ constexpr int ICON = 32;
 constexpr int BUTTON_WIDTH = 80;
 constexpr int BUTTON_HEIGHT = 28;
 constexpr int BUTTON_GAP = 12;
+constexpr int SYSTEM_BOX = 18;  // the caption's system-menu box
 constexpr DWORD BOX_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
 struct ButtonSpec {
@@ -51,7 +52,7 @@ LPCSTR icon_for(UINT style) {
 // widest line the screen allows).
 void measure_text(const std::string& text, int max_width, int* width, int* height) {
     HDC hdc = CreateCompatibleDC(nullptr);
-    measure_lines(hdc, layout_text(hdc, text, max_width, true, false), width, height);
+    measure_lines(hdc, layout_text(hdc, text, max_width, max_width > 0, false), width, height);
     DeleteDC(hdc);
 }
 
@@ -102,7 +103,12 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     const int text_left = MARGIN + (has_icon ? ICON + ICON_GAP : 0);
     const int row_width = static_cast<int>(buttons.size()) * BUTTON_WIDTH +
                           static_cast<int>(buttons.size() - 1) * BUTTON_GAP;
-    int client_width = std::max(text_left + text_width + MARGIN, row_width + 2 * MARGIN);
+    // The caption shows whole beside the system-menu box.
+    const std::string title = caption ? caption : "Error";
+    int title_width = 0;
+    measure_text(title, 0, &title_width, nullptr);
+    int client_width = std::max({text_left + text_width + MARGIN, row_width + 2 * MARGIN,
+                                 title_width + SYSTEM_BOX + 2 * MARGIN});
     const int body_height = std::max(has_icon ? ICON : 0, text_height);
     int client_height = MARGIN + body_height + MARGIN + BUTTON_HEIGHT + MARGIN;
     client_width += client_width % 2;
@@ -112,7 +118,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     box.style = BOX_STYLE;
     box.width = client_width / 2;
     box.height = client_height / 2;
-    box.caption = caption ? caption : "Error";
+    box.caption = title;
     const int text_top = MARGIN + (body_height - text_height) / 2;
     if (has_icon) {
         box.items.push_back({"STATIC", "", MESSAGE_BOX_ICON_ID, MARGIN / 2, (MARGIN + (body_height - ICON) / 2) / 2,
