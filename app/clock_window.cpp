@@ -16,6 +16,7 @@ namespace {
 void OnCreate(LPARAM lParam) {
     ReadIntlSettings();
     clockState.popupMenu = GetSubMenu(LoadMenu(clockState.appInstance, "PopMenu"), 0);
+    clockState.appIcon = LoadIcon(clockState.appInstance, "rurudoro");
     const CREATESTRUCT* cs = PointerFromLParam<const CREATESTRUCT>(lParam);
     if (cs) clockState.appInstance = cs->hInstance;
     clockState.tileBitmap = LoadBitmap(clockState.appInstance, "wexbmp");

@@ -12,20 +12,13 @@ namespace {
 constexpr WPARAM DRAG_COMMAND = 0xF01F;     // SC_MOVE with its low four bits set
 constexpr UINT SWP_TOPMOST_SHOW = 0x0043;   // SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW
 
-// FIXME: the dialog manager has not landed yet. These two stand where DialogBox and
-// CreateDialog will be called, and answer what those answer for a template they cannot
-// find (-1 and no window), which is all the table relies on. The procedures come with the
-// dialogs.
-using DialogProcedure = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
-
-int OpenModalDialog(HWND, LPCSTR, DialogProcedure) { return -1; }
-HWND OpenModelessDialog(HWND, LPCSTR, DialogProcedure) { return HWND(); }
-
 // The modal dialogs of the table: command, template, procedure.
+// FIXME: the dialog procedures come with the dialogs; until then the dialog manager finds
+// no template and returns its failure value, and nothing else happens.
 struct ModalCommand {
     UINT id;
     LPCSTR templateName;
-    DialogProcedure procedure;
+    DLGPROC procedure;
 };
 constexpr ModalCommand MODAL_COMMANDS[] = {
     {CMD_ABOUT, "AboutBox", nullptr},    {CMD_CHARACTERS, "SettingBox", nullptr},
@@ -34,12 +27,14 @@ constexpr ModalCommand MODAL_COMMANDS[] = {
     {CMD_ADJUST, "TimeAdj", nullptr},
 };
 
+constexpr DLGPROC COLOR_DIALOG_PROCEDURE = nullptr;
+
 bool KeyIsDown(int virtualKey) { return HIBYTE(static_cast<WORD>(GetAsyncKeyState(virtualKey))) != 0; }
 
 UINT Checked(bool on) { return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED); }
 UINT Enabled(bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED); }
 
-// Steps 1 to 7 of opening the popup: the hidden items' conditions and the items' states.
+// Before the popup opens: whether the hidden items may open now, and every item's state.
 void PreparePopupMenu() {
     ClockState& c = clockState;
     c.weekItemEnabled = c.hiddenGate != 0 && KeyIsDown(VK_SHIFT) ? 1 : 0;
@@ -71,7 +66,7 @@ void ToggleTopMost(HWND hwnd) {
 
 void OpenColorDialog(HWND hwnd) {
     if (clockState.colorDialogOpen != 0) return;
-    clockState.colorDialog = OpenModelessDialog(hwnd, "ColorDlg", nullptr);
+    clockState.colorDialog = CreateDialog(clockState.appInstance, "ColorDlg", hwnd, COLOR_DIALOG_PROCEDURE);
 }
 
 void WipeFace(HWND hwnd) {
@@ -155,7 +150,7 @@ void UpdateHiddenGate() {
 LRESULT RunCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     for (const ModalCommand& modal : MODAL_COMMANDS) {
         if (wParam == modal.id) {
-            OpenModalDialog(hwnd, modal.templateName, modal.procedure);
+            DialogBox(clockState.appInstance, modal.templateName, hwnd, modal.procedure);
             return 0;
         }
     }

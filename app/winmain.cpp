@@ -79,7 +79,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
                              clockState.xSize, clockState.ySize, nullptr, nullptr, instance, nullptr);
     // 8. The one-second timer.
     if (!SetTimer(hwnd, CLOCK_TIMER_ID, CLOCK_TIMER_PERIOD, nullptr)) {
-        // FIXME: the "Too many clocks or timers !" box comes with the message boxes.
+        MessageBox(hwnd, "Too many clocks or timers !", CLOCK_TITLE, MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
     // 9. The system menu's additions.

@@ -2,6 +2,9 @@
 
 #include "app/commands.h"
 #include "clock/state.h"
+#include "events/alarms.h"
+#include "events/countdown.h"
+#include "events/signals.h"
 #include "face/paint.h"
 
 void ClockTick(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPaint) {
@@ -15,6 +18,12 @@ void ClockTick(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPain
     // tick goes no further.
     if (clockState.adjustMode == 2) clockState.adjustMode = 1;
     if (clockState.adjustMode != 0) return;
-    // FIXME: the countdown's end, the signals, the alarms and the hidden-menu gate follow here.
+    // 10. A countdown that has run out is announced; its box runs the next ticks inside it.
+    FinishTimer(hwnd);
+    // 11. One pending signal sound; a signal A, or pattern 3's top of the hour, ends the tick.
+    if (!PlayPendingSignal(isPaint)) return;
+    // 12. The alarms.
+    CheckAlarms(hwnd);
+    // 13. The hidden-menu gate.
     UpdateHiddenGate();
 }

@@ -9,6 +9,8 @@
 
 #include "clock/state.h"
 #include "clock/tick.h"
+#include "events/countdown.h"
+#include "events/signals.h"
 #include "face/geometry.h"
 #include "face/readouts.h"
 
@@ -172,13 +174,16 @@ void PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPain
         if (!redrawn) DrawSecondHand(hdc, c.prevSecond);
         DrawSecondHand(hdc, c.second);
     }
+    // 13. The signal decisions, before this tick's values become the previous ones.
+    ScheduleSignals(isPaint);
     // 14. The context's own pen and brush back; the last ones made here go.
     DeleteObject(SelectObject(hdc, previousPen));
     DeleteObject(SelectObject(hdc, previousBrush));
     // 15. The dust starts again from its first speck whenever the face was redrawn.
     if (redrawn && c.adjustMode == 0) c.specksDrawn = 0;
-    // 16. The mechanism's books.
+    // 16. The mechanism's books, then the countdown.
     KeepClockBooks();
+    CountDownTimer();
     // 17. The countdown, drawn on every tick while one runs.
     DrawCountdownReadout(hwnd, hdc, {colors.background, colors.character}, halfWidth, halfHeight);
     // 18. Release the context.

@@ -7,3 +7,4 @@
 #include "platform/win16/kernel.h"
 #include "platform/win16/profile.h"
 #include "platform/win16/mmsystem.h"
+#include "platform/win16/dialog.h"

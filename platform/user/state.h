@@ -62,6 +62,9 @@ struct Window {
     host::WindowId icon_label = 0;
     gdi::Surface icon_label_surface;
     Rect icon_label_rect;  // screen coordinates
+    // What a built-in window class (a dialog, a control) keeps for the window; it goes with
+    // the window.
+    std::shared_ptr<void> class_data;
 };
 
 struct MenuItem {
@@ -121,6 +124,7 @@ struct State {
     int64_t wall_minus_monotonic_us = 0;  // to notice when the computer's clock is set
     bool ending_session = false;
     MenuTracker* menu_tracker = nullptr;  // the popup menu being tracked, if any
+    std::unordered_map<std::string, HICON> loaded_icons;  // LoadIcon's, one per name, by upper-case name
 };
 
 State& state();

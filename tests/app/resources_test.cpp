@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
@@ -30,6 +31,33 @@ TEST(Resources, TheTileDecodesToItsPicture) {
     ASSERT_EQ(tile->height, 8);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) EXPECT_EQ(tile->pixels[y * 8 + x], STANDARD_PALETTE[TILE[y][x]]) << x << "," << y;
+    }
+}
+
+TEST(Resources, TheIconsDrawTheirPicturesWithTransparentCorners) {
+    IsolatedEnvironment environment;
+    ProgramRun run([] { return 0; });
+    for (auto [name, rows] : {std::pair{"rurudoro", RURUDORO_ICON}, std::pair{"wex", WEX_ICON}}) {
+        SCOPED_TRACE(name);
+        HICON icon = LoadIcon(platform::program_instance(), name);
+        ASSERT_TRUE(icon);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, ICON_SIZE, ICON_SIZE);
+        HBITMAP old = SelectObject(dc, bitmap);
+        RECT all{0, 0, ICON_SIZE, ICON_SIZE};
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        DrawIcon(dc, 0, 0, icon);
+        for (int y = 0; y < ICON_SIZE; ++y) {
+            for (int x = 0; x < ICON_SIZE; ++x) {
+                const char c = rows[y][x];
+                const COLORREF expected = c == '.' ? RGB(255, 255, 255)
+                    : platform::gdi::colorref_from_pixel(STANDARD_PALETTE[c <= '9' ? c - '0' : c - 'A' + 10]);
+                ASSERT_EQ(GetPixel(dc, x, y), expected) << x << "," << y;
+            }
+        }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
     }
 }
 
@@ -65,6 +93,9 @@ TEST(Resources, TheClockWindowTilesWithItsPatternBrushAndFreesIt) {
     ProgramRun run([] { return WinMain(platform::program_instance(), nullptr, nullptr, SW_SHOWNORMAL); });
     ASSERT_TRUE(clockState.tileBitmap);
     ASSERT_TRUE(clockState.popupMenu);
+    ASSERT_TRUE(clockState.appIcon);
+    EXPECT_EQ(SendMessage(platform::top_level_windows().front(), WM_QUERYDRAGICON, 0, 0), clockState.appIcon.value)
+        << "a dragged icon shows the clock's own";
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, 20, 20);
     HBITMAP old = SelectObject(dc, bitmap);

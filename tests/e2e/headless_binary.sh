@@ -8,8 +8,12 @@ trap 'rm -rf "$home"' EXIT
 for signal in TERM HUP INT; do
     HOROVANE_HOST=headless HOME="$home" XDG_CONFIG_HOME="$home/config" "$binary" &
     pid=$!
-    sleep 2.2
-    switches=$(awk '/^voluntary_ctxt_switches/ {print $2}' /proc/$pid/status)
+    # Counted after start-up, whose file reads may block on a busy machine.
+    sleep 1.2
+    before=$(awk '/^voluntary_ctxt_switches/ {print $2}' /proc/$pid/status)
+    sleep 2
+    after=$(awk '/^voluntary_ctxt_switches/ {print $2}' /proc/$pid/status)
+    switches=$((after - before))
     kill -$signal $pid
     wait $pid
     code=$?
@@ -18,8 +22,8 @@ for signal in TERM HUP INT; do
         exit 1
     fi
     # About one wake-up a second; a spinning loop would show thousands.
-    if [ "$switches" -gt 20 ]; then
-        echo "$switches context switches in 2.2 s: the idle loop does not wait"
+    if [ "$switches" -gt 12 ]; then
+        echo "$switches context switches in 2 s: the idle loop does not wait"
         exit 1
     fi
 done

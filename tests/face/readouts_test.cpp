@@ -45,6 +45,7 @@ TEST(IconTitle, ACountdownTakesTheTitleEverySecond) {
     IsolatedEnvironment environment;
     ProgramRun run(run_minimised);
     clockState.timerLeft = 125;
+    clockState.timerEnd = clockState.clockTime + 126;  // the countdown follows its end time
     run.advance_seconds(1);
     EXPECT_EQ(title(run), "Horovane Timer 2:05 ");
 }

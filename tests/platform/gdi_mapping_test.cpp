@@ -24,14 +24,7 @@ protected:
         SelectObject(hdc, HBRUSH(GetStockObject(WHITE_BRUSH)));
         delete_dc(hdc);
     }
-    Rect painted() const {
-        Rect r;
-        for (int y = 0; y < surface.height; ++y)
-            for (int x = 0; x < surface.width; ++x)
-                if (surface.pixels[static_cast<size_t>(y * surface.width + x)] != 0xFFFFFF)
-                    r = r.unite(Rect::from_size(x, y, 1, 1));
-        return r;
-    }
+    Rect painted() const { return horovane::testing::painted_bounds(surface); }
     Surface surface;
     HDC hdc;
 };

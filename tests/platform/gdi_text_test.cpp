@@ -50,13 +50,7 @@ protected:
     }
     int width_of(const char* s) { return LOWORD(GetTextExtent(hdc, s, static_cast<int>(std::strlen(s)))); }
     uint32_t at(int x, int y) const { return surface.pixels[static_cast<size_t>(y * surface.width + x)]; }
-    Rect painted() const {
-        Rect r;
-        for (int y = 0; y < surface.height; ++y)
-            for (int x = 0; x < surface.width; ++x)
-                if (at(x, y) != white) r = r.unite(Rect::from_size(x, y, 1, 1));
-        return r;
-    }
+    Rect painted() const { return horovane::testing::painted_bounds(surface); }
     Surface surface;
     HDC hdc;
     std::vector<HFONT> fonts;

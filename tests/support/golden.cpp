@@ -106,4 +106,16 @@ void use_private_environment() {
     setenv("LC_ALL", "C", 1);
 }
 
+platform::Rect painted_bounds(const platform::gdi::Surface& surface, uint32_t background) {
+    platform::Rect r;
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            if (surface.pixels[static_cast<size_t>(y) * surface.width + x] != background) {
+                r = r.unite(platform::Rect::from_size(x, y, 1, 1));
+            }
+        }
+    }
+    return r;
+}
+
 }  // namespace horovane::testing

@@ -16,6 +16,9 @@ namespace horovane::testing {
 ::testing::AssertionResult matches_golden(const platform::gdi::Canvas& canvas, const std::string& name,
                                           const std::string& folder = "platform/data");
 
+// The bounding box of the surface's pixels that differ from the background.
+platform::Rect painted_bounds(const platform::gdi::Surface& surface, uint32_t background = 0xFFFFFF);
+
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder and pins TZ and the locale,
 // so that a test never reads or writes the user's own settings.
 void use_private_environment();

@@ -1,0 +1,103 @@
+// Alarms of the whole clock: two in one minute, passed alarms at start-up, the texts.
+#include "events/alarms.h"
+
+#include <cstring>
+
+#include "tests/events/clock_events.h"
+
+namespace {
+
+using namespace clock_events;
+
+class Alarms : public ClockEvents {};
+
+TEST_F(Alarms, TwoInOneMinuteGiveTwoBoxesTheSecondOnTopFromATickUnderTheFirst) {
+    const int32_t start = At(12, 0, 58);
+    WriteSettings(start,
+                  "Alarm1ON=1\nAlarm1Type=2\nAlarm1Time=0/0,12:1\nAlarm1WAV=one.wav\n"
+                  "Alarm2ON=1\nAlarm2Type=2\nAlarm2Time=0/0,12:1\nAlarm2WAV=two.wav\nAlarm2MES=Party\n");
+    Start(start);
+    run().advance_seconds(3);
+    EXPECT_EQ(PlayList(), (std::vector<std::string>{"one.wav@12:01:00", "two.wav@12:01:01"}));
+    EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{"Horovane - Alarm<2>", "Horovane - Alarm<1>"}));
+    EXPECT_EQ(plays[0].windows, 1u) << "the sound starts before its box";
+    PressEnter(run());
+    PressEnter(run());
+    run().advance_seconds(70);
+    EXPECT_EQ(plays.size(), 2u) << "neither is announced again, in its minute or after";
+    EXPECT_TRUE(BoxCaptions().empty());
+    EXPECT_EQ(clockState.alarms[0].next, At(12, 1, 0) / 60 + 24 * 60) << "due again tomorrow";
+}
+
+TEST_F(Alarms, APassedAlarmIsAnnouncedAtTheFirstTickOnlyWithThePassedBit) {
+    for (int on : {3, 1}) {
+        SCOPED_TRACE(on);
+        plays.clear();
+        run_.reset();
+        const int32_t start = At(12, 0, 10);
+        const int32_t missed = At(7, 5, 0) / 60;  // this morning, while the clock was closed
+        WriteSettings(start, "Alarm1ON=" + std::to_string(on) + "\nAlarm1Type=2\nAlarm1Time=0/0,7:5\nAlarm1WAV=w.wav\n" +
+                                 "Alarm1Next=" + std::to_string(missed) + "\n");
+        Start(start);
+        run().advance_seconds(2);
+        if (on == 3) {
+            EXPECT_EQ(PlayList(), std::vector<std::string>{"w.wav@12:00:10"});
+            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"Horovane - Alarm<1>"});
+        } else {
+            EXPECT_TRUE(plays.empty());
+        }
+        EXPECT_EQ(clockState.alarms[0].next, At(7, 5, 0) / 60 + 24 * 60) << "rescheduled for tomorrow";
+    }
+}
+
+TEST_F(Alarms, AnnouncementTexts) {
+    struct Case {
+        const char* situation;
+        AlarmEntry alarm;
+        const char* text;
+    };
+    auto entry = [](int16_t type, int16_t month, int16_t day, int16_t hour, int16_t minute, int16_t week,
+                    const char* mes) {
+        AlarmEntry a;
+        a.on = 1;
+        a.type = type;
+        a.month = month;
+        a.day = day;
+        a.hour = hour;
+        a.minute = minute;
+        a.week = week;
+        std::strcpy(a.mes, mes);
+        return a;
+    };
+    const Case cases[] = {
+        {"every day", entry(2, 0, 0, 7, 5, 0, ""), "It's 7:05."},
+        {"a weekday names the day it was due", entry(1, 0, 0, 7, 5, 0x20, ""), "It's 7:05 on Monday."},
+        {"a date, and its message on the next line", entry(0, 12, 24, 12, 0, 0, "Party"),
+         "It's 12:00 December, 24.\nParty"},
+        {"a day of every month", entry(0, 0, 15, 8, 30, 0, ""), "It's 8:30 day 15."},
+        {"a month past the table is named as the calendar carries it", entry(0, 14, 3, 9, 0, 0, ""),
+         "It's 9:00 February, 3."},
+        {"a negative hour leaves the time out", entry(2, 0, 0, -1, 0, 0, ""), "It's ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        clockState = ClockState{};
+        clockState.alarms[9] = c.alarm;
+        clockState.alarms[9].next = At(12, 0, 0) / 60 + 5 * 24 * 60 + 7 * 60;  // Monday 2026-06-22
+        char text[ALARM_TEXT_SIZE];
+        char caption[ALARM_CAPTION_SIZE];
+        ComposeAlarmText(9, text, caption);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_STREQ(caption, "Horovane - Alarm<10>");
+    }
+    for (int32_t next : {INT32_MAX, INT32_MIN, -1}) {
+        clockState.alarms[0] = entry(1, 0, 0, 7, 5, 0x7F, "");
+        clockState.alarms[0].next = next;
+        char text[ALARM_TEXT_SIZE];
+        char caption[ALARM_CAPTION_SIZE];
+        ComposeAlarmText(0, text, caption);
+        EXPECT_EQ(std::strncmp(text, "It's 7:05", 9), 0) << "a due minute out of range still gives a text";
+    }
+}
+
+}  // namespace
