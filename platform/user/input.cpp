@@ -33,14 +33,7 @@ WPARAM mouse_key_flags(const host::Event& e) {
 }
 
 void queue_input(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m;
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = GetTickCount();
-    m.pt = {state().cursor.x, state().cursor.y};
-    state().input.push_back(m);
+    state().input.push_back(make_message(hwnd, message, wParam, lParam));
 }
 
 // The deepest visible child of w containing a point in w's client coordinates.

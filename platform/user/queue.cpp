@@ -37,7 +37,11 @@ bool take_from(std::deque<MSG>& queue, MSG* out, HWND hwnd, UINT low, UINT high,
     return true;
 }
 
-MSG stamped(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+namespace platform::user {
+
+MSG make_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m;
     m.hwnd = hwnd;
     m.message = message;
@@ -47,6 +51,10 @@ MSG stamped(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     m.pt = {state().cursor.x, state().cursor.y};
     return m;
 }
+
+}  // namespace platform::user
+
+namespace {
 
 // The window (filtered or any) that needs painting, front windows first.
 Window* window_to_paint(HWND filter) {
@@ -73,7 +81,7 @@ bool quit_in_filter(HWND hwnd, UINT low, UINT high) {
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !find_window(hwnd)) return FALSE;
-    state().posted.push_back(stamped(hwnd, message, wParam, lParam));
+    state().posted.push_back(make_message(hwnd, message, wParam, lParam));
     return TRUE;
 }
 
@@ -103,17 +111,17 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT low, UINT high, UINT flags) {
         return TRUE;
     }
     if (s.quit_code && quit_in_filter(hwnd, low, high)) {
-        *msg = stamped(nullptr, WM_QUIT, static_cast<WPARAM>(*s.quit_code), 0);
+        *msg = make_message(nullptr, WM_QUIT, static_cast<WPARAM>(*s.quit_code), 0);
         if (remove) s.quit_code.reset();
         return TRUE;
     }
-    if (Window* w = window_to_paint(hwnd); w && in_filter(stamped(w->handle, WM_PAINT, 0, 0), hwnd, low, high)) {
-        *msg = stamped(w->handle, WM_PAINT, 0, 0);
+    if (Window* w = window_to_paint(hwnd); w && in_filter(make_message(w->handle, WM_PAINT, 0, 0), hwnd, low, high)) {
+        *msg = make_message(w->handle, WM_PAINT, 0, 0);
         return TRUE;
     }
     Timer* timer = nullptr;
     if (timer_due_now(hwnd, &timer)) {
-        MSG m = stamped(timer->hwnd, WM_TIMER, timer->id, timer->proc ? static_cast<LPARAM>(timer->id) : 0);
+        MSG m = make_message(timer->hwnd, WM_TIMER, timer->id, timer->proc ? static_cast<LPARAM>(timer->id) : 0);
         if (in_filter(m, hwnd, low, high)) {
             *msg = m;
             if (remove) timer->fired = false;
@@ -167,7 +175,7 @@ BOOL TranslateMessage(const MSG* msg) {
     }
     if (!ch) return FALSE;
     const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    state().posted.push_back(stamped(msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam));
+    state().posted.push_back(make_message(msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam));
     return TRUE;
 }
 

@@ -179,6 +179,9 @@ void retire_timers_of(HWND hwnd);
 void check_clock_jump();
 void check_ini_change();
 
+// A message stamped with the time and the pointer's position.
+MSG make_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Input and the host.
 void pump_host_events();
 void handle_host_event(const host::Event& event);

@@ -8,13 +8,10 @@ for tool in Xvfb xdotool; do
 done
 libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
 [ -n "$libfaketime" ] || { echo "libfaketime missing: skipped"; exit 0; }
-home=$(mktemp -d)
-display_number=$((500 + RANDOM % 300))
-Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $clock 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
-export DISPLAY=":$display_number" HOME="$home" XDG_CONFIG_HOME="$home/config" TZ=UTC LC_ALL=C
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+. "$(dirname "$0")/xvfb.sh"
+clock=""
+trap 'kill $clock $xvfb_pid 2>/dev/null; rm -rf "$test_home"' EXIT
+start_private_xvfb 500 || { echo "FAIL: Xvfb did not start"; exit 1; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir -p "$XDG_CONFIG_HOME/horovane"
