@@ -207,6 +207,7 @@ TEST_F(Commands, WipingClearsTheDustAndWritesTheSettingsAtOnce) {
     run().settle();
     EXPECT_EQ(clockState.gomi, 0);
     EXPECT_EQ(clockState.clsTime, GetComputerTime());
+    EXPECT_EQ(clockState.specksDrawn, 1) << "the repaint starts the pattern again: one speck from the new seed";
     const std::string text = settings_text();
     EXPECT_NE(text.find("Gomi=0"), std::string::npos) << text;
     EXPECT_NE(text.find("ClsTime=" + std::to_string(GetComputerTime())), std::string::npos) << text;
