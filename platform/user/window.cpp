@@ -75,11 +75,16 @@ void send_move_and_size(Window& w, bool moved, bool sized) {
 }  // namespace
 
 Rect frame_insets(DWORD style) {
+    // A dialog template's modal frame: its low style bits mean this only on a top-level
+    // window; on a control they are the control's own.
+    constexpr DWORD modal_frame = 0x0080;
     int frame = 0;
     if (style & WS_THICKFRAME) {
         frame = 4;
     } else if ((style & WS_DLGFRAME) && !(style & WS_BORDER)) {
-        frame = 4;  // a modal dialog frame
+        frame = 4;  // a dialog frame without a caption
+    } else if (!(style & WS_CHILD) && (style & modal_frame)) {
+        frame = 4;
     } else if (style & (WS_BORDER | WS_DLGFRAME)) {
         frame = 1;
     }
