@@ -202,12 +202,58 @@ LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lParam) {
     return 0;
 }
 
+// A caption button shows pressed while the button is held over it and acts only when it is
+// released there, as on Windows; moving off it and letting go does nothing. Timers and
+// paints go on meanwhile.
+bool track_caption_button(HWND hwnd, int button) {
+    auto show = [hwnd](int pressed) {
+        Window* w = find_window(hwnd);
+        if (!w || w->pressed_button == pressed) return;
+        w->pressed_button = pressed;
+        w->frame_dirty = true;
+    };
+    show(button);
+    SetCapture(hwnd);
+    bool over = true;
+    MSG msg;
+    for (;;) {
+        if (!GetMessage(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(msg.wParam);
+            over = false;
+            break;
+        }
+        if (!find_window(hwnd)) return false;
+        const UINT m = msg.message;
+        if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE || m == WM_LBUTTONUP || m == WM_NCLBUTTONUP) {
+            const Point at = pointer_now();
+            over = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y))) == button;
+            show(over ? button : HTNOWHERE);
+            if (m == WM_LBUTTONUP || m == WM_NCLBUTTONUP) break;
+            continue;
+        }
+        if ((m == WM_KEYDOWN || m == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE) {
+            over = false;
+            break;
+        }
+        if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) continue;
+        if (m >= WM_NCMOUSEMOVE && m <= WM_NCMOUSEMOVE + 9) continue;
+        if (m >= WM_KEYFIRST && m <= WM_KEYLAST) continue;
+        DispatchMessage(&msg);
+    }
+    if (state().capture == hwnd) ReleaseCapture();
+    show(HTNOWHERE);
+    return over;
+}
+
 LRESULT nc_button_down(HWND hwnd, WPARAM hit) {
     switch (static_cast<int>(static_cast<int16_t>(hit))) {
     case HTCAPTION: return system_command(hwnd, SC_MOVE + HTCAPTION, 0);
     case HTSYSMENU: return SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
-    case HTMINBUTTON: return SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    case HTMINBUTTON:
+        if (!track_caption_button(hwnd, HTMINBUTTON)) return 0;
+        return SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     case HTMAXBUTTON:
+        if (!track_caption_button(hwnd, HTMAXBUTTON)) return 0;
         return SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
     case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
     case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:

@@ -34,14 +34,18 @@ void frame(HDC hdc, Rect r, COLORREF color) {
 // A raised grey box with a glyph: the system-menu bar, or a triangle up or down.
 enum class Glyph { system_bar, triangle_up, triangle_down };
 
-void caption_box(HDC hdc, Rect r, Glyph glyph) {
+// Pressed, the light and dark edges change places and the glyph moves a pixel down-right.
+void caption_box(HDC hdc, Rect r, Glyph glyph, bool pressed = false) {
+    const COLORREF light = pressed ? RGB(128, 128, 128) : RGB(255, 255, 255);
+    const COLORREF dark = pressed ? RGB(255, 255, 255) : RGB(128, 128, 128);
     fill(hdc, r, frame_grey);
-    fill(hdc, {r.left, r.top, r.right - 1, r.top + 1}, RGB(255, 255, 255));
-    fill(hdc, {r.left, r.top, r.left + 1, r.bottom - 1}, RGB(255, 255, 255));
-    fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, RGB(128, 128, 128));
-    fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, RGB(128, 128, 128));
-    const int cx = (r.left + r.right) / 2;
-    const int cy = (r.top + r.bottom) / 2;
+    fill(hdc, {r.left, r.top, r.right - 1, r.top + 1}, light);
+    fill(hdc, {r.left, r.top, r.left + 1, r.bottom - 1}, light);
+    fill(hdc, {r.left, r.bottom - 1, r.right, r.bottom}, dark);
+    fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, dark);
+    const int shift = pressed ? 1 : 0;
+    const int cx = (r.left + r.right) / 2 + shift;
+    const int cy = (r.top + r.bottom) / 2 + shift;
     switch (glyph) {
     case Glyph::system_bar:
         fill(hdc, {r.left + 3, cy - 1, r.right - 3, cy + 2}, frame_black);
@@ -87,12 +91,13 @@ void paint_frame(Window& w) {
         }
         if (w.style & WS_MAXIMIZEBOX) {
             Rect box{title_area.right - caption_button, caption.top, title_area.right, caption.bottom};
-            caption_box(hdc, box, w.placement == Placement::maximized ? Glyph::triangle_down : Glyph::triangle_up);
+            caption_box(hdc, box, w.placement == Placement::maximized ? Glyph::triangle_down : Glyph::triangle_up,
+                        w.pressed_button == HTMAXBUTTON);
             title_area.right -= caption_button;
         }
         if (w.style & WS_MINIMIZEBOX) {
             Rect box{title_area.right - caption_button, caption.top, title_area.right, caption.bottom};
-            caption_box(hdc, box, Glyph::triangle_down);
+            caption_box(hdc, box, Glyph::triangle_down, w.pressed_button == HTMINBUTTON);
             title_area.right -= caption_button;
         }
         draw_caption_text(hdc, title_area, w.text, active ? active_caption_text : inactive_caption_text);

@@ -47,6 +47,7 @@ struct Window {
     Rect update;             // client coordinates; empty when nothing needs painting
     bool erase_pending = false;
     bool frame_dirty = true;
+    int pressed_button = HTNOWHERE;  // the caption button shown pressed while the mouse holds it
 
     // Top-level windows own the framebuffer (their outer size) and a host window.
     gdi::Surface surface;

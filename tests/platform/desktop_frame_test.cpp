@@ -86,6 +86,25 @@ TEST_F(DesktopFrame, CaptionButtonsAndTheCaptionDoubleClick) {
     EXPECT_EQ(outer(), (Rect{100, 100, 400, 300}));
 }
 
+TEST_F(DesktopFrame, ACaptionButtonShowsPressedAndActsOnlyWhenReleasedOverIt) {
+    start();
+    // The maximise box's top-left pixel: light while raised, dark while pressed.
+    auto box_edge = [&] {
+        int w = 0, h = 0;
+        const auto pixels = host().read_pixels(host_window(), &w, &h);
+        return pixels[static_cast<size_t>(4) * w + 278] & 0xFFFFFF;
+    };
+    EXPECT_EQ(box_edge(), 0xFFFFFFu);
+    mouse(EventKind::button_down, MouseButton::left, 390, 112);
+    EXPECT_FALSE(IsZoomed(seen.hwnd)) << "nothing happens on the press";
+    EXPECT_EQ(box_edge(), 0x808080u) << "pressed";
+    mouse(EventKind::mouse_move, MouseButton::left, 300, 180);
+    EXPECT_EQ(box_edge(), 0xFFFFFFu) << "raised again when the pointer leaves it";
+    mouse(EventKind::button_up, MouseButton::left, 300, 180);
+    EXPECT_FALSE(IsZoomed(seen.hwnd)) << "released elsewhere: nothing";
+    EXPECT_EQ(outer(), (Rect{100, 100, 400, 300}));
+}
+
 TEST_F(DesktopFrame, AltSpaceOpensTheSystemMenuAndAltF4Closes) {
     start();
     tap(VK_SPACE, true);
