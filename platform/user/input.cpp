@@ -82,17 +82,22 @@ bool is_double_click(Window* target, UINT down_message, Point screen) {
     return dbl;
 }
 
+// While a window has the capture, every pointer event is its, in its client coordinates.
+bool send_to_capture(const host::Event& e, int button, Point screen) {
+    Window* captured = find_window(state().capture);
+    if (!captured) return false;
+    POINT p{screen.x, screen.y};
+    ScreenToClient(captured->handle, &p);
+    queue_input(captured->handle, client_message(e.kind, button, false), mouse_key_flags(e),
+                MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    return true;
+}
+
 // A press on a desktop icon's title counts as one on the icon.
 void icon_label_event(const host::Event& e, Window& w, int button) {
     State& s = state();
     const Point screen{w.icon_label_rect.left + e.x, w.icon_label_rect.top + e.y};
-    if (Window* captured = find_window(s.capture)) {
-        POINT p{screen.x, screen.y};
-        ScreenToClient(captured->handle, &p);
-        queue_input(captured->handle, client_message(e.kind, button, false), mouse_key_flags(e),
-                    MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-        return;
-    }
+    if (send_to_capture(e, button, screen)) return;
     const LPARAM screen_point = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
     if (e.kind == host::EventKind::button_down && s.active != w.handle && enabled_chain(&w)) {
         SetActiveWindow(w.handle);
@@ -126,13 +131,7 @@ void mouse_event(const host::Event& e) {
     if (e.kind == host::EventKind::button_down) s.buttons[button] = true;
     if (e.kind == host::EventKind::button_up) s.buttons[button] = false;
 
-    if (Window* captured = find_window(s.capture)) {
-        POINT p{screen.x, screen.y};
-        ScreenToClient(captured->handle, &p);
-        queue_input(captured->handle, client_message(e.kind, button, false), mouse_key_flags(e),
-                    MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-        return;
-    }
+    if (send_to_capture(e, button, screen)) return;
     if (e.kind == host::EventKind::button_down && s.active != top->handle && enabled_chain(top)) {
         SetActiveWindow(top->handle);
     }

@@ -8,15 +8,12 @@
 
 #include "platform/win16.h"
 #include "tests/support/program_run.h"
+#include "tests/support/wav_bytes.h"
 
 namespace {
 
-// One second of silence, 16-bit mono at 44100 Hz.
 void write_one_second_wav(const std::string& path) {
-    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                  1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,
-                                  'd', 'a', 't', 'a', 0x88, 0x58, 1, 0};
-    bytes.resize(bytes.size() + 88200);
+    const testing_support::Bytes bytes = testing_support::pcm_wav(1, 44100, 16, 1000);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wav_bytes.h"
 #include "platform/host/headless_audio.h"
 #include "platform/mmsystem/sound.h"
 #include "platform/mmsystem/wav.h"
@@ -25,7 +26,7 @@ using platform::host::AudioEvent;
 using platform::host::AudioEventKind;
 using platform::mmsystem::service_sound;
 using platform::mmsystem::WavError;
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
 using platform::Rect;
 
 // Just enough of a host: a clock the test moves by hand and, optionally, the headless output.
@@ -61,32 +62,9 @@ private:
     std::unique_ptr<platform::host::HeadlessAudio> audio_;
 };
 
-void put16(Bytes* b, uint32_t v) {
-    b->push_back(static_cast<uint8_t>(v));
-    b->push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes* b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
 // 16-bit PCM at 22050 Hz lasting the given milliseconds: fmt at 12, data's header at 36.
 Bytes pcm16_wav(int channels, int milliseconds) {
-    const uint32_t data_bytes = static_cast<uint32_t>(22050 * milliseconds / 1000 * 2 * channels);
-    Bytes b{'R', 'I', 'F', 'F'};
-    put32(&b, 36 + data_bytes);
-    for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<uint8_t>(c));
-    put32(&b, 16);
-    put16(&b, 1);
-    put16(&b, static_cast<uint32_t>(channels));
-    put32(&b, 22050);
-    put32(&b, 22050u * 2 * static_cast<uint32_t>(channels));
-    put16(&b, 2 * static_cast<uint32_t>(channels));
-    put16(&b, 16);
-    for (char c : std::string("data")) b.push_back(static_cast<uint8_t>(c));
-    put32(&b, data_bytes);
-    for (uint32_t i = 0; i < data_bytes; ++i) b.push_back(static_cast<uint8_t>(i * 7));
-    return b;
+    return testing_support::pcm_wav(channels, 22050, 16, milliseconds);
 }
 
 class SoundPlay : public testing::Test {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wav_bytes.h"
 #include "platform/mmsystem/wav.h"
 
 namespace {
@@ -15,16 +16,9 @@ namespace {
 using platform::mmsystem::decode_wav;
 using platform::mmsystem::WavDecodeResult;
 using platform::mmsystem::WavError;
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes* b, uint32_t v) {
-    b->push_back(static_cast<uint8_t>(v));
-    b->push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes* b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
+using testing_support::Bytes;
+using testing_support::put16;
+using testing_support::put32;
 
 // A chunk with its pad byte; claimed replaces the true size in the header when non-zero.
 Bytes chunk(const char* id, const Bytes& body, uint32_t claimed = 0) {
