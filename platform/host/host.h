@@ -29,6 +29,7 @@ enum class EventKind {
     exposed,       // the host lost the window's pixels: present it whole again
     minimized,
     restored,
+    text,          // characters an input method committed with no key press of their own
 };
 
 enum class MouseButton { left, right, middle };
@@ -47,6 +48,9 @@ struct Event {
     bool shift = false;
     bool control = false;
     bool alt = false;
+    // key_down: the characters this press types after the layout, dead keys and compose
+    // (empty for keys that type nothing); text: what the input method committed. UTF-8.
+    std::string text;
 };
 
 enum class ShowState { hidden, normal, minimized, maximized };
@@ -115,6 +119,14 @@ public:
     virtual void focus_window(WindowId window) { (void)window; }
     // A descriptor whose readiness must end a wait_event too (the settings watch).
     virtual void watch_fd(int fd) { (void)fd; }
+    // The desktop's clipboard as UTF-8 text; empty when it holds no text or none is reachable.
+    virtual std::string clipboard_text() { return {}; }
+    virtual void set_clipboard_text(const std::string& text) { (void)text; }
+    // A text field of the window took the keyboard focus (active, caret in window
+    // coordinates) or lost it: the host starts its input method only while one has it.
+    virtual void set_text_input(WindowId window, bool active, const Rect& caret) {
+        (void)window, (void)active, (void)caret;
+    }
     // The host's sound output, or null when it has none (then every sound is silent).
     virtual AudioOutput* audio() { return nullptr; }
 };
