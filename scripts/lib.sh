@@ -64,7 +64,7 @@ test_stage() {
     if [ "$code" -ne 0 ]; then
         # Everything but the start and pass lines: the failing tests with their output.
         sed -n '/tests passed,/q;p' "$stage_output" |
-            grep -v -E '^Test project |^ *Start +[0-9]+: | Test +#[0-9]+: .* Passed +[0-9.]+ sec$|\*\*\*Skipped' || true
+            grep -v -E '^Test project |^Internal ctest changing |^ *Start +[0-9]+: | Test +#[0-9]+: .* Passed +[0-9.]+ sec$|\*\*\*Skipped' || true
         failed_stages+=("$title")
     fi
     # The summary: the pass count, the time, the lists of failed and skipped tests.
