@@ -19,7 +19,7 @@ protected:
 
     std::unique_ptr<ProgramRun> Open() {
         return std::make_unique<ProgramRun>([] {
-            platform::register_dialog("ControlBox", ControlBox());
+            RegisterControlBox();
             HWND owner = dialog_test::CreateOwner();
             DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);
             return 0;
@@ -150,6 +150,8 @@ TEST_F(Buttons, TabWalksTheTabStopsAndArrowsStayInTheirGroup) {
     run->host().inject(dialog_test::Key(EventKind::key_up, VK_SHIFT));
     run->settle();
     EXPECT_EQ(GetFocus(), Item(IDCANCEL)) << "Shift+Tab from the first wraps to the last";
+    PressKey(*run, 'V', true);
+    EXPECT_EQ(GetFocus(), Item(ID_VBAR)) << "a label's mnemonic focuses the tab stop after it";
     EXPECT_TRUE(Take().empty()) << "moving the focus with Tab clicks nothing";
 }
 

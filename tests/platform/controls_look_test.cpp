@@ -45,7 +45,7 @@ protected:
     // Opens the test template with checks and thumbs set, then lets the situation arrange the rest.
     void Shoot(const char* golden, bool tile, const std::function<void(ProgramRun&)>& arrange) {
         auto run = std::make_unique<ProgramRun>([tile] {
-            platform::register_dialog("ControlBox", ControlBox());
+            RegisterControlBox();
             HWND owner = dialog_test::CreateOwner();
             if (tile) heard.tile = CreateTileBrush();
             DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);

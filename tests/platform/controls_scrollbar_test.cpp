@@ -21,7 +21,7 @@ protected:
 
     std::unique_ptr<ProgramRun> Open() {
         return std::make_unique<ProgramRun>([] {
-            platform::register_dialog("ControlBox", ControlBox());
+            RegisterControlBox();
             HWND owner = dialog_test::CreateOwner();
             DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);
             return 0;

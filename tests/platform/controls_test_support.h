@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialog_resources.h"
+#include "platform/resources.h"
 #include "platform/runtime.h"
 #include "platform/win16.h"
 #include "tests/platform/dialog_test_support.h"
@@ -28,6 +29,24 @@ constexpr int ID_NOTE = 15;     // right-aligned static
 constexpr int ID_FRAME = 16;
 constexpr int ID_LINE = 17;
 constexpr int ID_OFF = 18;      // disabled automatic check box
+constexpr int ID_ICON = 19;
+
+// A 32 x 32 icon: a blue ring with a red bar across, the rest transparent.
+inline const char* const TEST_ICON[32] = {
+    "..........cccccccccccc..........", "........cccccccccccccccc........", "......cccc............cccc......",
+    ".....ccc................ccc.....", "....ccc..................ccc....", "...cc......................cc...",
+    "..ccc......................ccc..", "..cc........................cc..", ".cc..........................cc.",
+    ".cc..........................cc.", "cc............................cc", "cc............................cc",
+    "cc............................cc", "cc9999999999999999999999999999cc", "cc9999999999999999999999999999cc",
+    "cc9999999999999999999999999999cc", "cc9999999999999999999999999999cc", "cc9999999999999999999999999999cc",
+    "cc............................cc", "cc............................cc", "cc............................cc",
+    "cc............................cc", ".cc..........................cc.", ".cc..........................cc.",
+    "..cc........................cc..", "..ccc......................ccc..", "...cc......................cc...",
+    "....ccc..................ccc....", ".....ccc................ccc.....", "......cccc............cccc......",
+    "........cccccccccccccccc........", "..........cccccccccccc..........",
+};
+inline constexpr uint32_t TEST_ICON_PALETTE[16] = {0x000000, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0xFF0000, 0, 0, 0x0000FF, 0, 0, 0xFFFFFF};
 
 inline platform::DialogResource ControlBox() {
     platform::DialogResource d;
@@ -59,10 +78,17 @@ inline platform::DialogResource ControlBox() {
         {"STATIC", "End", ID_NOTE, 154, 40, 40, 8, V | G | SS_RIGHT},
         {"STATIC", "", ID_FRAME, 154, 52, 40, 20, V | SS_BLACKFRAME},
         {"STATIC", "", ID_LINE, 4, 90, 192, 1, V | SS_BLACKRECT},
+        {"STATIC", "TestIcon", ID_ICON, 96, 52, 18, 20, V | SS_ICON},
         {"BUTTON", "OK", IDOK, 4, 94, 40, 14, V | G | T | BS_DEFPUSHBUTTON},
         {"BUTTON", "Cancel", IDCANCEL, 48, 94, 40, 14, V | T | BS_PUSHBUTTON},
     };
     return d;
+}
+
+// The template and its icon, for the program's thread before the dialog opens.
+inline void RegisterControlBox() {
+    platform::register_dialog("ControlBox", ControlBox());
+    platform::register_icon("TestIcon", TEST_ICON, TEST_ICON_PALETTE);
 }
 
 // Every notification the dialog procedure heard, in order: "C21:0" is WM_COMMAND from 21
