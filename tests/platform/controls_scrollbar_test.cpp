@@ -61,6 +61,12 @@ TEST_F(ScrollBars, AHeldArrowRepeatsOnlyWhileHeldAndOverIt) {
     EXPECT_EQ(TimersOf(bar), 0) << "no timer left: the bar wakes nobody";
     run->advance_seconds(2);
     EXPECT_TRUE(Take().empty());
+
+    Press(*run, bar, 10, 5);
+    ReleaseCapture();  // as when another window takes the mouse
+    run->advance_us(300000);
+    EXPECT_EQ(Take(), (Events{"V31:0", "V31:8"})) << "a lost capture ends the hold";
+    EXPECT_EQ(TimersOf(bar), 1) << "only the focus blink";
 }
 
 TEST_F(ScrollBars, MouseCodesOnEveryPartInOrder) {
