@@ -57,9 +57,11 @@ const Case cases[] = {
      At(23, 30, 0), HOUR, false, 0},
     {"300 x 240, bold underlined lines in year-first style", 300, 240,
      "Bold=1\nUnderline=1\nDate=4\nDigital=4\nGomi=400\nClsTime=4242\n", At(23, 30, 0), HOUR, false, 0},
-    {"300 x 240, a countdown running down past 10:00", 300, 240, DUST, At(10, 8, 37), HOUR, false, 3600 + 615},
+    // The countdowns pass 10:00 when the second hand stands at 30.
+    {"300 x 240, a countdown running down past 10:00", 300, 240, DUST, At(10, 8, 37), HOUR, false, 3652},
+    {"200 x 60, the countdown's left end under the second hand", 200, 60, DUST, At(10, 8, 37), HOUR, false, 3652},
     {"49 x 49, the small face", 49, 49, DUST, At(10, 8, 37), HOUR, false, 0},
-    {"50 x 50, the smallest normal face, with a countdown", 50, 50, DUST, At(10, 8, 37), HOUR, false, 3600 + 615},
+    {"50 x 50, the smallest normal face, with a countdown", 50, 50, DUST, At(10, 8, 37), HOUR, false, 3652},
     {"1920 x 1080, bold lines", 1920, 1080, "Bold=1\nGomi=400\nClsTime=4242\n", At(10, 8, 37), HOUR, false, 0},
     {"minimised", 300, 240, DUST, At(11, 58, 0), HOUR, true, 0},
     {"300 x 240, bold italic, a day", 300, 240, "Bold=1\nItalic=1\nGomi=50\nClsTime=4242\n", At(10, 8, 37), DAY,
@@ -182,6 +184,26 @@ TEST(CleanFaceDust, SpecksOverTheSecondHandKeepTheirColoursOnceItMovesOn) {
     }
     EXPECT_GT(specks, 0) << "some specks lay on the old hand";
     EXPECT_TRUE(equals_a_fresh_paint(run, ticked, RECT{0, 0, 0, 0}, "specks_over_the_second_hand"));
+}
+
+// A readout the resized face no longer shows is not cleared again at its old place.
+TEST(CleanFaceCountdown, AResizeDuringACountdownLeavesNoTraceOfTheOldReadout) {
+    IsolatedEnvironment environment;
+    const int32_t start = At(10, 8, 37);
+    std::filesystem::create_directories(environment.settings_directory());
+    std::ofstream(environment.settings_directory() + "/RURUDORO.INI")
+        << "[RurUdoro]\nxPosi=0\nyPosi=0\nxSize=300\nySize=240\nStyle=2\nNeji=120000\nEndTime=" << start << "\n";
+    ProgramRun run([] { return WinMain(platform::program_instance(), nullptr, nullptr, SW_SHOWNORMAL); },
+                   static_cast<int64_t>(start) * 1000000 + 500000);
+    clockState.timerMinutes = 10;
+    clockState.timerLeft = 605;
+    clockState.timerEnd = clockState.clockTime + 605;
+    run.advance_seconds(3);  // " Timer 10:02 "
+    MoveWindow(clock_window(), 0, 0, 400, 300, TRUE);
+    run.settle();
+    run.advance_seconds(4);  // " Timer 9:58 ", shorter
+    ClientPixels ticked = testing_support::client_pixels(run, clock_window());
+    EXPECT_TRUE(equals_a_fresh_paint(run, ticked, countdown_box(400, 300), "resized_during_a_countdown"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CleanFace, ::testing::ValuesIn(cases),
