@@ -159,6 +159,19 @@ void paint_group_box(HWND hwnd, HDC hdc, const ControlData& data) {
     if (label.previous) SelectObject(hdc, label.previous);
 }
 
+// A focused push button of a dialog looks like the default button (the thick outline, and
+// Enter sends its id), and the default button lends its look for that time.
+void move_default_look(HWND button, bool to_button) {
+    const HWND dialog = GetParent(button);
+    const DWORD answer = static_cast<DWORD>(SendMessage(dialog, DM_GETDEFID, 0, 0));
+    if (HIWORD(answer) != DC_HASDEFID || LOWORD(answer) == GetDlgCtrlID(button)) return;
+    SendMessage(button, BM_SETSTYLE, to_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    const HWND default_button = GetDlgItem(dialog, LOWORD(answer));
+    if (default_button && (SendMessage(default_button, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        SendMessage(default_button, BM_SETSTYLE, to_button ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
 }  // namespace
 
 void draw_button_face(HDC hdc, const RECT& face, bool pressed) {
@@ -205,12 +218,14 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETFOCUS:
         data->focused = true;
+        if ((style & BS_TYPEMASK) == BS_PUSHBUTTON) move_default_look(hwnd, true);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_KILLFOCUS:
         data->focused = false;
         data->space_down = false;
         if (!data->tracking) set_pressed(hwnd, *data, false);
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) move_default_look(hwnd, false);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_LBUTTONDOWN:

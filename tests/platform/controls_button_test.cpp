@@ -160,4 +160,18 @@ TEST_F(Buttons, EnterAndEscapeFromACheckBox) {
     }
 }
 
+TEST_F(Buttons, AFocusedPushButtonBorrowsTheDefaultLook) {
+    auto run = Open();
+    auto type = [&](int id) { return static_cast<DWORD>(GetWindowLong(Item(id), GWL_STYLE)) & BS_TYPEMASK; };
+    Focus(*run, IDCANCEL);
+    EXPECT_EQ(type(IDCANCEL), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(type(IDOK), BS_PUSHBUTTON);
+    Focus(*run, ID_BOLD);
+    EXPECT_EQ(type(IDCANCEL), BS_PUSHBUTTON) << "given back when the focus leaves the push buttons";
+    EXPECT_EQ(type(IDOK), BS_DEFPUSHBUTTON);
+    Focus(*run, IDCANCEL);
+    PressKey(*run, VK_RETURN);
+    EXPECT_EQ(Take(), Events{"C2:0"}) << "Enter sends the focused button's id";
+}
+
 }  // namespace
