@@ -3,6 +3,7 @@
 
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/list_box.h"
 
 namespace platform::user {
 
@@ -29,6 +30,7 @@ void ensure_control_classes() {
     register_builtin(DIALOG_CLASS, DefDlgProc);
     register_builtin("BUTTON", button_proc);
     register_builtin("STATIC", static_proc);
+    register_list_classes();
 }
 
 std::shared_ptr<ControlData> control_data(HWND control) {
