@@ -10,3 +10,4 @@
 #include "platform/win16/dialog.h"
 #include "platform/win16/lists.h"
 #include "platform/win16/commdlg.h"
+#include "platform/win16/scrollbar.h"

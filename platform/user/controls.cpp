@@ -31,6 +31,7 @@ void ensure_control_classes() {
     register_builtin("BUTTON", button_proc);
     register_builtin("STATIC", static_proc);
     register_list_classes();
+    register_builtin("SCROLLBAR", scrollbar_proc);
 }
 
 std::shared_ptr<ControlData> control_data(HWND control) {
