@@ -36,8 +36,51 @@ RECT items_area(HWND hwnd, const ListData& list) {
     return r;
 }
 
+// The scroll bar shows when the items do not all fit, its range the first items that can
+// stand at the top.
+void update_scroll_bar(HWND hwnd, const ListData& list) {
+    if (!list.scroll_bar) return;
+    const int most = std::max(0, static_cast<int>(list.items.size()) - visible_rows(hwnd, list));
+    const bool show = most > 0;
+    if (show) {
+        SetScrollRange(list.scroll_bar, SB_CTL, 0, most, FALSE);
+        SetScrollPos(list.scroll_bar, SB_CTL, list.top, list.redraw);
+    }
+    if (show != (IsWindowVisible(list.scroll_bar) != FALSE)) {
+        ShowWindow(list.scroll_bar, show ? SW_SHOWNA : SW_HIDE);
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
+
 void repaint(HWND hwnd, const ListData& list) {
-    if (list.redraw) InvalidateRect(hwnd, nullptr, FALSE);
+    if (!list.redraw) return;
+    update_scroll_bar(hwnd, list);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void create_scroll_bar(HWND hwnd, ListData& list) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    constexpr int BAR_WIDTH = 17;
+    Window* w = find_window(hwnd);
+    // Hidden until the items outgrow the list; its outline stands on the list's border.
+    list.scroll_bar = CreateWindow("SCROLLBAR", "", WS_CHILD | SBS_VERT, r.right - BAR_WIDTH, 0, BAR_WIDTH, r.bottom,
+                                   hwnd, nullptr, w ? w->instance : HINSTANCE(), nullptr);
+}
+
+int scrolled_top(HWND hwnd, const ListData& list, WPARAM code, int thumb) {
+    const int page = std::max(1, visible_rows(hwnd, list) - 1);
+    switch (code) {
+    case SB_LINEUP: return list.top - 1;
+    case SB_LINEDOWN: return list.top + 1;
+    case SB_PAGEUP: return list.top - page;
+    case SB_PAGEDOWN: return list.top + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return thumb;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return static_cast<int>(list.items.size());
+    default: return list.top;
+    }
 }
 
 void scroll_into_view(HWND hwnd, ListData& list, int index) {
@@ -323,7 +366,7 @@ LRESULT list_message(HWND hwnd, ListData& list, UINT message, WPARAM wParam, LPA
         return LB_OKAY;
     case WM_SETREDRAW:
         list.redraw = wParam != 0;
-        if (list.redraw) InvalidateRect(hwnd, nullptr, FALSE);
+        repaint(hwnd, list);
         return 0;
     default: *handled = false; return 0;
     }
@@ -379,7 +422,7 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Window* w = find_window(hwnd);
         if (!w) return FALSE;
         auto list = std::make_shared<ListData>();
-        list->style = w->style & 0xFFFF;
+        list->style = (w->style & 0xFFFF) | (w->style & WS_VSCROLL);
         list->border = (w->style & WS_BORDER) != 0;
         w->style &= ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL);
         w->class_data = list;
@@ -392,7 +435,21 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT answer = list_message(hwnd, *list, message, wParam, lParam, &handled);
     if (handled) return answer;
     switch (message) {
-    case WM_CREATE: fit_height(hwnd, *list); return 0;
+    case WM_CREATE:
+        fit_height(hwnd, *list);
+        if (list->style & WS_VSCROLL) create_scroll_bar(hwnd, *list);
+        return 0;
+    case WM_VSCROLL: {
+        const int top = clamp_top(hwnd, *list, scrolled_top(hwnd, *list, wParam, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)))));
+        if (top != list->top) {
+            list->top = top;
+            repaint(hwnd, *list);
+        }
+        return 0;
+    }
+    case WM_CTLCOLOR:
+        // The scroll bar asks the list's parent, as the list itself does.
+        return SendMessage(GetParent(hwnd), WM_CTLCOLOR, wParam, lParam);
     case WM_SETFONT:
         list->font = HFONT(wParam);
         measure_font(*list);
@@ -452,8 +509,15 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CHAR: select_and_notify(hwnd, *list, index_for_letter(*list, wParam & 0xFF)); return 0;
     case WM_SIZE:
+        if (list->scroll_bar) {
+            RECT r;
+            GetClientRect(hwnd, &r);
+            RECT bar;
+            GetWindowRect(list->scroll_bar, &bar);
+            MoveWindow(list->scroll_bar, r.right - (bar.right - bar.left), 0, bar.right - bar.left, r.bottom, FALSE);
+        }
         list->top = clamp_top(hwnd, *list, list->top);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        repaint(hwnd, *list);
         return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;  // the paint covers every pixel
