@@ -369,7 +369,7 @@ protected:
 };
 
 TEST_F(EditLook, FocusedWithCaretSelectedAndDisabledMatchTheGoldens) {
-    SetDlgItemText(dialog_, ID_NAME, "Wake up: 7.30");
+    SetDlgItemText(dialog_, ID_NAME, "Größe 時計 \xE9!");
     SetDlgItemText(dialog_, ID_NUMBER, "150");
     SetFocus(Item(ID_NAME));
     SendDlgItemMessage(dialog_, ID_NAME, EM_SETSEL, 0, MAKELPARAM(4, 4));
