@@ -11,3 +11,4 @@
 #include "platform/win16/lists.h"
 #include "platform/win16/commdlg.h"
 #include "platform/win16/scrollbar.h"
+#include "platform/win16/edit.h"

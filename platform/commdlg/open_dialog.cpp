@@ -23,7 +23,7 @@ namespace {
 
 constexpr DWORD DIALOG_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD LABEL = WS_VISIBLE | SS_LEFT;
-constexpr DWORD NAME_FIELD = 0x0080 | 0x0400;  // ES_AUTOHSCROLL | ES_OEMCONVERT
+constexpr DWORD NAME_FIELD = ES_AUTOHSCROLL | ES_OEMCONVERT;
 constexpr int FOLDER_INDENT = 8;  // pixels a level of the folder list is indented
 constexpr int GLYPH_WIDTH = 20;   // a folder's picture and the gap after it
 

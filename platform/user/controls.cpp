@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "platform/user/controls.h"
+#include "platform/user/controls_edit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/list_box.h"
 
@@ -32,6 +33,7 @@ void ensure_control_classes() {
     register_builtin("STATIC", static_proc);
     register_list_classes();
     register_builtin("SCROLLBAR", scrollbar_proc);
+    register_edit_class();
 }
 
 std::shared_ptr<ControlData> control_data(HWND control) {
