@@ -8,3 +8,4 @@
 #include "platform/win16/profile.h"
 #include "platform/win16/mmsystem.h"
 #include "platform/win16/dialog.h"
+#include "platform/win16/scrollbar.h"

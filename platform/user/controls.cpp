@@ -29,6 +29,7 @@ void ensure_control_classes() {
     register_builtin(DIALOG_CLASS, DefDlgProc);
     register_builtin("BUTTON", button_proc);
     register_builtin("STATIC", static_proc);
+    register_builtin("SCROLLBAR", scrollbar_proc);
 }
 
 std::shared_ptr<ControlData> control_data(HWND control) {
