@@ -506,7 +506,7 @@ bool SdlHost::translate(const SDL_Event& sdl, Event* event) {
 }
 
 std::string SdlHost::clipboard_text() {
-    if (lost() || !SDL_HasClipboardText()) return {};
+    if (lost()) return {};
     char* text = SDL_GetClipboardText();
     std::string out = text ? text : "";
     SDL_free(text);

@@ -31,7 +31,7 @@ xdotool mousemove $((X + 40)) $((Y + 1 + 20 + 16)) click 1
 sleep 0.2
 xdotool type --delay 60 'Wake: 7.30/ok? ä 時'
 sleep 0.3
-printf '%s' ' [Glocke] Größe' | xclip -selection clipboard -i & clip=$!
+printf '%s' ' [Glocke] Größe' | xclip -quiet -selection clipboard -i 2>/dev/null & clip=$!
 sleep 0.3
 xdotool key --delay 60 End ctrl+v
 sleep 0.3
