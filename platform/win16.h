@@ -9,3 +9,4 @@
 #include "platform/win16/mmsystem.h"
 #include "platform/win16/dialog.h"
 #include "platform/win16/edit.h"
+#include "platform/win16/scrollbar.h"

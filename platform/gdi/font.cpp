@@ -193,7 +193,8 @@ private:
                 FT_Set_Char_Size(face, 0, em_26_6_, 72, 72);
             }
         }
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) {
+        // Hinted for a two-level raster, so that stems land on whole pixels.
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0) {
             g.advance = metrics_.ave_char_width;
             return g;
         }
@@ -202,9 +203,10 @@ private:
         if (oblique_) FT_GlyphSlot_Oblique(slot);
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         if (c < 0x20) return g;  // control characters take space but show nothing
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+        // Two levels, no blending: text drawn twice over itself gives the same pixels.
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
         const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return g;
         g.width = static_cast<int>(bitmap.width);
         g.height = static_cast<int>(bitmap.rows);
         g.left = slot->bitmap_left;
@@ -212,8 +214,8 @@ private:
         g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
         for (int y = 0; y < g.height; ++y) {
             const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-            std::memcpy(g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width), row,
-                        static_cast<size_t>(g.width));
+            uint8_t* out = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            for (int x = 0; x < g.width; ++x) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
         }
         return g;
     }

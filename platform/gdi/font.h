@@ -12,8 +12,8 @@
 
 namespace platform::gdi {
 
-// One rendered character: 8-bit coverage rows, placed relative to the pen position on the
-// baseline (left: pixels right of the pen; top: pixels above the baseline).
+// One rendered character: coverage rows of 0 or 255 (two-level glyphs), placed relative to
+// the pen position on the baseline (left: pixels right of the pen; top: pixels above the baseline).
 struct Glyph {
     int width = 0;
     int height = 0;

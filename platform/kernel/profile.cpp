@@ -155,3 +155,7 @@ BOOL ProfileWriteGroup::Commit() {
     token_ = 0;
     return done ? TRUE : FALSE;
 }
+
+ProfileReadGroup::ProfileReadGroup(LPCSTR file) : token_(begin_profile_read(file)) {}
+
+ProfileReadGroup::~ProfileReadGroup() { end_profile_read(token_); }

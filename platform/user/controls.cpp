@@ -30,6 +30,7 @@ void ensure_control_classes() {
     register_builtin(DIALOG_CLASS, DefDlgProc);
     register_builtin("BUTTON", button_proc);
     register_builtin("STATIC", static_proc);
+    register_builtin("SCROLLBAR", scrollbar_proc);
     register_edit_class();
 }
 

@@ -1,6 +1,7 @@
-// The "BUTTON" class: push buttons in the raised grey look, pushed in while held, one
-// WM_COMMAND per click. Check boxes, radio buttons and group boxes keep their state here too
-// and are drawn as labels until their own looks are built.
+// The "BUTTON" class: push buttons in the raised grey look, check boxes and radio buttons
+// with their glyphs, and group boxes; pushed in while held, one WM_COMMAND per click.
+#include <algorithm>
+
 #include "platform/user/controls.h"
 
 namespace platform::user {
@@ -46,17 +47,7 @@ void paint_push_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style)
     fill_solid(hdc, {r.left + 1, r.bottom - outline, r.right - 1, r.bottom}, WINDOW_FRAME);
     fill_solid(hdc, {r.left, r.top + 1, r.left + outline, r.bottom - 1}, WINDOW_FRAME);
     fill_solid(hdc, {r.right - outline, r.top + 1, r.right, r.bottom - 1}, WINDOW_FRAME);
-    RECT face{r.left + outline, r.top + outline, r.right - outline, r.bottom - outline};
-    fill_solid(hdc, face, BUTTON_FACE);
-    if (data.pressed) {
-        fill_solid(hdc, {face.left, face.top, face.right, face.top + 1}, BUTTON_SHADOW);
-        fill_solid(hdc, {face.left, face.top, face.left + 1, face.bottom}, BUTTON_SHADOW);
-    } else {
-        fill_solid(hdc, {face.left, face.top, face.right - 1, face.top + 1}, BUTTON_HIGHLIGHT);
-        fill_solid(hdc, {face.left, face.top, face.left + 1, face.bottom - 1}, BUTTON_HIGHLIGHT);
-        fill_solid(hdc, {face.left + 1, face.bottom - 2, face.right, face.bottom}, BUTTON_SHADOW);
-        fill_solid(hdc, {face.right - 2, face.top + 1, face.right, face.bottom}, BUTTON_SHADOW);
-    }
+    draw_button_face(hdc, {r.left + outline, r.top + outline, r.right - outline, r.bottom - outline}, data.pressed);
 
     char text[256];
     GetWindowText(hwnd, text, sizeof text);
@@ -74,21 +65,104 @@ void paint_push_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style)
     if (previous) SelectObject(hdc, previous);
 }
 
-// The other kinds, until they are drawn as themselves: their text on the parent's colours.
-void paint_label_button(HWND hwnd, HDC hdc, const ControlData& data) {
+// Check box and radio glyphs, 13 x 13 and 12 x 12 pixels: '#' the outline, '+' the pixels
+// a pushed glyph adds to it, '*' the check, '.' the window-coloured inside, ' ' the
+// background behind the control.
+constexpr const char* CHECK_BOX[] = {
+    "#############", "#+++++++++++#", "#+*.......*+#", "#+.*.....*.+#", "#+..*...*..+#",
+    "#+...*.*...+#", "#+....*....+#", "#+...*.*...+#", "#+..*...*..+#", "#+.*.....*.+#",
+    "#+*.......*+#", "#+++++++++++#", "#############",
+};
+constexpr const char* RADIO_BUTTON[] = {
+    "    ####    ", "  ##++++##  ", " #++....++# ", " #+..**..+# ", "#+..****..+#", "#+.******.+#",
+    "#+.******.+#", "#+..****..+#", " #+..**..+# ", " #++....++# ", "  ##++++##  ", "    ####    ",
+};
+constexpr int GLYPH_TEXT_GAP = 4;  // pixels between the glyph and the text
+
+// The check sits in the box's 11 x 11 inside, corner to corner, where the pushed outline
+// does not cover it.
+void draw_glyph(HDC hdc, int left, int top, bool radio, bool checked, bool pushed) {
+    const char* const* rows = radio ? RADIO_BUTTON : CHECK_BOX;
+    const int size = radio ? 12 : 13;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const char c = rows[y][x];
+            COLORREF color = WINDOW_COLOR;
+            if (c == ' ') continue;
+            if (c == '#' || (c == '+' && pushed)) color = WINDOW_FRAME;
+            if (c == '*' && checked) color = WINDOW_FRAME;
+            // The check box's X runs under the pushed outline only where that outline is.
+            if (!radio && c == '+' && !pushed && checked && (x == y || x == size - 1 - y)) color = WINDOW_FRAME;
+            SetPixel(hdc, left + x, top + y, color);
+        }
+    }
+}
+
+// Check boxes and radio buttons: the parent's brush behind glyph and text, the text in the
+// DC's colours and background mode as the parent left them; focus dotted around the text.
+void paint_check_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style) {
     RECT r;
     GetClientRect(hwnd, &r);
-    HBRUSH background = control_color(hwnd, hdc, CTLCOLOR_BTN);
-    FillRect(hdc, &r, background);
+    FillRect(hdc, &r, control_color(hwnd, hdc, CTLCOLOR_BTN));
+    const DWORD type = style & BS_TYPEMASK;
+    const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+    const int size = radio ? 12 : 13;
+    const bool left_text = (style & BS_LEFTTEXT) != 0;
+    const int glyph_left = left_text ? r.right - size : 0;
+    draw_glyph(hdc, glyph_left, (r.bottom - size) / 2, radio, data.check != 0, data.pressed);
+
     char text[256];
     GetWindowText(hwnd, text, sizeof text);
     HFONT previous = data.font ? SelectObject(hdc, data.font) : HFONT();
-    SetBkMode(hdc, TRANSPARENT);
-    draw_text_lines(hdc, layout_text(hdc, text, r.right, true, true), r.left, r.top, r.right, TA_LEFT);
+    const std::vector<TextLine> lines = layout_text(hdc, text, 0, false, true);
+    int width = 0, height = 0;
+    measure_lines(hdc, lines, &width, &height);
+    const int left = left_text ? std::max(0, glyph_left - GLYPH_TEXT_GAP - width) : size + GLYPH_TEXT_GAP;
+    const int top = (r.bottom - height) / 2;
+    if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GRAY_TEXT);
+    draw_text_lines(hdc, lines, left, top, left + width, TA_LEFT);
+    if (data.focused && width > 0) dotted_frame(hdc, {left - 1, top, left + width + 1, top + height}, BUTTON_TEXT);
+    if (previous) SelectObject(hdc, previous);
+}
+
+// A group box: a black frame whose top runs through the middle of the text; only the text's
+// place is filled with the parent's brush, so the controls inside are never painted over.
+void paint_group_box(HWND hwnd, HDC hdc, const ControlData& data) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH background = control_color(hwnd, hdc, CTLCOLOR_BTN);
+    char text[256];
+    GetWindowText(hwnd, text, sizeof text);
+    HFONT previous = data.font ? SelectObject(hdc, data.font) : HFONT();
+    const std::vector<TextLine> lines = layout_text(hdc, text, 0, false, true);
+    int width = 0, height = 0;
+    measure_lines(hdc, lines, &width, &height);
+    const int middle = height / 2;
+    frame_solid(hdc, {r.left, r.top + middle, r.right, r.bottom}, WINDOW_FRAME);
+    if (width > 0) {
+        constexpr int TEXT_LEFT = 8;
+        const RECT behind{TEXT_LEFT - 2, 0, std::min<int>(r.right - 1, TEXT_LEFT + width + 2), height};
+        FillRect(hdc, &behind, background);
+        if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GRAY_TEXT);
+        draw_text_lines(hdc, lines, TEXT_LEFT, 0, TEXT_LEFT + width, TA_LEFT);
+    }
     if (previous) SelectObject(hdc, previous);
 }
 
 }  // namespace
+
+void draw_button_face(HDC hdc, const RECT& face, bool pressed) {
+    fill_solid(hdc, face, BUTTON_FACE);
+    if (pressed) {
+        fill_solid(hdc, {face.left, face.top, face.right, face.top + 1}, BUTTON_SHADOW);
+        fill_solid(hdc, {face.left, face.top, face.left + 1, face.bottom}, BUTTON_SHADOW);
+    } else {
+        fill_solid(hdc, {face.left, face.top, face.right - 1, face.top + 1}, BUTTON_HIGHLIGHT);
+        fill_solid(hdc, {face.left, face.top, face.left + 1, face.bottom - 1}, BUTTON_HIGHLIGHT);
+        fill_solid(hdc, {face.left + 1, face.bottom - 2, face.right, face.bottom}, BUTTON_SHADOW);
+        fill_solid(hdc, {face.right - 2, face.top + 1, face.right, face.bottom}, BUTTON_SHADOW);
+    }
+}
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Held for the whole call: a click may destroy the button under us.
@@ -102,8 +176,12 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         if (type == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (type == BS_GROUPBOX) return DLGC_STATIC;
         return DLGC_BUTTON;
     }
+    case WM_NCHITTEST:
+        if ((style & BS_TYPEMASK) == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SETFONT:
         data->font = HFONT(wParam);
         if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);
@@ -184,8 +262,10 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         HDC hdc = BeginPaint(hwnd, &ps);
         if (is_push(style)) {
             paint_push_button(hwnd, hdc, *data, style);
+        } else if ((style & BS_TYPEMASK) == BS_GROUPBOX) {
+            paint_group_box(hwnd, hdc, *data);
         } else {
-            paint_label_button(hwnd, hdc, *data);
+            paint_check_button(hwnd, hdc, *data, style);
         }
         EndPaint(hwnd, &ps);
         return 0;
@@ -195,3 +275,16 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace platform::user
+
+void CheckDlgButton(HWND dialog, int id, UINT check) { SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0); }
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+void CheckRadioButton(HWND dialog, int first, int last, int check) {
+    for (int id = first; id <= last; ++id) {
+        if (id != check) SendDlgItemMessage(dialog, id, BM_SETCHECK, 0, 0);
+    }
+    SendDlgItemMessage(dialog, check, BM_SETCHECK, 1, 0);
+}

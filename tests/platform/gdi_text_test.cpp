@@ -141,6 +141,39 @@ TEST_F(Text, OpaqueFillsExactlyTheTextBoxAndTransparentOnlyInks) {
     EXPECT_EQ(at(100 - width, 60 - height), white);
 }
 
+// Two-level glyphs: a pixel is either left alone or takes the text colour, so drawing the
+// same text again over itself changes nothing (the clock redraws its readouts that way).
+TEST_F(Text, GlyphsAreTwoLevelSoTextDrawnTwiceIsTextDrawnOnce) {
+    struct Case { const char* name; LOGFONT lf; };
+    LOGFONT italic = logfont(31, FW_MEDIUM);
+    italic.lfItalic = 1;
+    const Case cases[] = {{"readout medium", logfont(25, FW_MEDIUM)}, {"readout bold", logfont(60, FW_BOLD)},
+                          {"italic", italic}, {"small", logfont(9)}, {"system", logfont(0, FW_NORMAL, "System")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_font(c.lf);
+        // A background of many colours, so that any blending would show.
+        for (int y = 0; y < surface.height; ++y) {
+            for (int x = 0; x < surface.width; ++x) surface.pixels[static_cast<size_t>(y * surface.width + x)] = static_cast<uint32_t>(x * 0x010203 + y * 0x030201) & 0xFFFFFF;
+        }
+        const std::vector<uint32_t> background = surface.pixels;
+        SetBkMode(hdc, TRANSPARENT);
+        SetTextColor(hdc, RGB(128, 0, 0));
+        SetTextAlign(hdc, TA_CENTER | TA_BOTTOM);
+        TextOut(hdc, 80, 90, " 11/17/94 Thu ", 14);
+        const std::vector<uint32_t> once = surface.pixels;
+        TextOut(hdc, 80, 90, " 11/17/94 Thu ", 14);
+        EXPECT_EQ(surface.pixels, once);
+        int inked = 0;
+        for (size_t i = 0; i < once.size(); ++i) {
+            if (once[i] == background[i]) continue;
+            ++inked;
+            ASSERT_EQ(once[i], 0x800000u) << "pixel " << i % surface.width << "," << i / surface.width;
+        }
+        EXPECT_GT(inked, 20);
+    }
+}
+
 TEST_F(Text, UpdateCpDrawsAtTheCurrentPositionAndMovesItAlong) {
     use_font(logfont(16));
     SetTextAlign(hdc, TA_UPDATECP);
