@@ -4,6 +4,7 @@
 #include "platform/user/controls.h"
 #include "platform/user/controls_edit.h"
 #include "platform/user/dialog.h"
+#include "platform/user/list_box.h"
 
 namespace platform::user {
 
@@ -30,6 +31,7 @@ void ensure_control_classes() {
     register_builtin(DIALOG_CLASS, DefDlgProc);
     register_builtin("BUTTON", button_proc);
     register_builtin("STATIC", static_proc);
+    register_list_classes();
     register_builtin("SCROLLBAR", scrollbar_proc);
     register_edit_class();
 }

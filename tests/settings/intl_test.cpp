@@ -11,9 +11,11 @@
 #include "settings/intl.h"
 #include "tests/settings/settings_fixture.h"
 
-// glibc's newlocale does not free the search list it builds from LOCPATH, which only these
-// tests set; keep LeakSanitizer builds quiet about it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// glibc's newlocale builds its search list from LOCPATH, which only these tests set, with
+// argz_add_sep and never frees it; freelocale cannot reach it. The stack LeakSanitizer records
+// ends in that libc frame, so the pattern names it: "__argz_add_sep" with libc's debug symbols,
+// "argz_add_sep" from the exported table without them, and this matches both.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace {
 
