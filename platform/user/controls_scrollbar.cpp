@@ -311,6 +311,10 @@ void timer(HWND hwnd, ScrollData& data, WPARAM id) {
             KillTimer(hwnd, REPEAT_TIMER);
             return;
         }
+        if (GetCapture() != hwnd) {
+            release(hwnd, data);  // another window took the mouse: the button-up will not come here
+            return;
+        }
         SetTimer(hwnd, REPEAT_TIMER, REPEAT_NEXT_MS, nullptr);
         // A page area stops repeating once the thumb has come under the pointer.
         const Layout l = layout_of(hwnd, data);
@@ -336,7 +340,8 @@ LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: press(hwnd, *data, lParam); return 0;
     case WM_MOUSEMOVE: move(hwnd, *data, lParam); return 0;
-    case WM_LBUTTONUP: release(hwnd, *data); return 0;
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE: release(hwnd, *data); return 0;
     case WM_TIMER: timer(hwnd, *data, wParam); return 0;
     case WM_KEYDOWN: {
         WPARAM code;

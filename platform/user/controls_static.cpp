@@ -64,6 +64,7 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (icon) load_named_icon(hwnd, *data);
         return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_NCHITTEST: return HTTRANSPARENT;  // clicks reach what lies under a static
     case WM_SETFONT:
         data->font = HFONT(wParam);
         if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);

@@ -158,7 +158,7 @@ void size_loop(HWND hwnd, int edge) {
     const bool top = edge == 3 || edge == 4 || edge == 5;
     const bool bottom = edge == 6 || edge == 7 || edge == 8;
     track_mouse(hwnd, by_mouse, [=](const Rect& original, int dx, int dy) {
-        constexpr int min_size = 32;
+        const int min_size = GetSystemMetrics(SM_CXMINTRACK);
         Rect r = original;
         if (left) r.left = std::min(original.left + dx, original.right - min_size);
         if (right) r.right = std::max(original.right + dx, original.left + min_size);

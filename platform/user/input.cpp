@@ -43,7 +43,7 @@ Window* child_at(Window* w, Point client) {
     for (auto& [handle, child] : state().windows) {
         if (child->destroyed || !(child->style & WS_CHILD) || child->parent != w->handle) continue;
         if (!(child->style & WS_VISIBLE) || !child->rect.contains(client)) continue;
-        // A group box lets the clicks through to the controls inside it.
+        // A static or a group box lets the clicks through to the controls under it.
         const Point screen = client_origin_on_screen(*w);
         const LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x + client.x), static_cast<WORD>(screen.y + client.y));
         if (SendMessage(child->handle, WM_NCHITTEST, 0, at) == HTTRANSPARENT) continue;

@@ -2,10 +2,15 @@
 // a procedure that writes down each notification in order, and the mouse through the host.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/dialog_resources.h"
+#include "platform/resources.h"
 #include "platform/runtime.h"
 #include "platform/win16.h"
 #include "tests/platform/dialog_test_support.h"
@@ -28,6 +33,24 @@ constexpr int ID_NOTE = 15;     // right-aligned static
 constexpr int ID_FRAME = 16;
 constexpr int ID_LINE = 17;
 constexpr int ID_OFF = 18;      // disabled automatic check box
+constexpr int ID_ICON = 19;
+
+// A 32 x 32 icon: a blue ring with a red bar across, the rest transparent.
+inline const char* const TEST_ICON[32] = {
+    "..........cccccccccccc..........", "........cccccccccccccccc........", "......cccc............cccc......",
+    ".....ccc................ccc.....", "....ccc..................ccc....", "...cc......................cc...",
+    "..ccc......................ccc..", "..cc........................cc..", ".cc..........................cc.",
+    ".cc..........................cc.", "cc............................cc", "cc............................cc",
+    "cc............................cc", "cc9999999999999999999999999999cc", "cc9999999999999999999999999999cc",
+    "cc9999999999999999999999999999cc", "cc9999999999999999999999999999cc", "cc9999999999999999999999999999cc",
+    "cc............................cc", "cc............................cc", "cc............................cc",
+    "cc............................cc", ".cc..........................cc.", ".cc..........................cc.",
+    "..cc........................cc..", "..ccc......................ccc..", "...cc......................cc...",
+    "....ccc..................ccc....", ".....ccc................ccc.....", "......cccc............cccc......",
+    "........cccccccccccccccc........", "..........cccccccccccc..........",
+};
+inline constexpr uint32_t TEST_ICON_PALETTE[16] = {0x000000, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0xFF0000, 0, 0, 0x0000FF, 0, 0, 0xFFFFFF};
 
 inline platform::DialogResource ControlBox() {
     platform::DialogResource d;
@@ -59,10 +82,17 @@ inline platform::DialogResource ControlBox() {
         {"STATIC", "End", ID_NOTE, 154, 40, 40, 8, V | G | SS_RIGHT},
         {"STATIC", "", ID_FRAME, 154, 52, 40, 20, V | SS_BLACKFRAME},
         {"STATIC", "", ID_LINE, 4, 90, 192, 1, V | SS_BLACKRECT},
+        {"STATIC", "TestIcon", ID_ICON, 96, 52, 18, 20, V | SS_ICON},
         {"BUTTON", "OK", IDOK, 4, 94, 40, 14, V | G | T | BS_DEFPUSHBUTTON},
         {"BUTTON", "Cancel", IDCANCEL, 48, 94, 40, 14, V | T | BS_PUSHBUTTON},
     };
     return d;
+}
+
+// The template and its icon, for the program's thread before the dialog opens.
+inline void RegisterControlBox() {
+    platform::register_dialog("ControlBox", ControlBox());
+    platform::register_icon("TestIcon", TEST_ICON, TEST_ICON_PALETTE);
 }
 
 // Every notification the dialog procedure heard, in order: "C21:0" is WM_COMMAND from 21
@@ -164,5 +194,25 @@ inline void ClickAt(testing_support::ProgramRun& run, HWND c, int x, int y) {
     Press(run, c, x, y);
     Release(run, c, x, y);
 }
+
+// Opens the test template modally over an owner; what the procedure heard is in heard.
+class ControlBoxTest : public ::testing::Test {
+protected:
+    using Events = std::vector<std::string>;
+    void SetUp() override { heard = Heard{}; }
+
+    std::unique_ptr<testing_support::ProgramRun> Open() {
+        return std::make_unique<testing_support::ProgramRun>([] {
+            RegisterControlBox();
+            HWND owner = dialog_test::CreateOwner();
+            DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);
+            return 0;
+        });
+    }
+    HWND Item(int id) { return GetDlgItem(heard.dialog, id); }
+    Events Take() { return std::exchange(heard.events, {}); }
+
+    testing_support::IsolatedEnvironment environment_;
+};
 
 }  // namespace controls_test
