@@ -64,7 +64,6 @@ inline constexpr COLORREF WINDOW_COLOR = RGB(255, 255, 255);
 inline constexpr COLORREF WINDOW_TEXT = RGB(0, 0, 0);
 inline constexpr COLORREF WINDOW_FRAME = RGB(0, 0, 0);
 inline constexpr COLORREF DESKTOP_COLOR = RGB(192, 192, 192);
-inline constexpr COLORREF SCROLLBAR_COLOR = RGB(192, 192, 192);
 
 // Small drawing helpers that create and delete their own brushes.
 void fill_solid(HDC hdc, const RECT& r, COLORREF color);
@@ -74,9 +73,9 @@ void frame_solid(HDC hdc, const RECT& r, COLORREF color, int thickness = 1);
 // outline: a white highlight top and left, 2 px of shadow bottom and right; pushed in, 1 px
 // of shadow top and left.
 void draw_button_face(HDC hdc, const RECT& face, bool pressed);
+LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform::user

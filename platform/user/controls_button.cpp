@@ -34,6 +34,25 @@ void dotted_frame(HDC hdc, const RECT& r, COLORREF color) {
     }
 }
 
+// A button's text in its font, one line with its & mnemonic, and its size; the font that
+// was selected before is kept to be put back.
+struct Label {
+    std::vector<TextLine> lines;
+    int width = 0;
+    int height = 0;
+    HFONT previous;
+};
+
+Label select_label(HWND hwnd, HDC hdc, const ControlData& data) {
+    Label label;
+    char text[256];
+    GetWindowText(hwnd, text, sizeof text);
+    if (data.font) label.previous = SelectObject(hdc, data.font);
+    label.lines = layout_text(hdc, text, 0, false, true);
+    measure_lines(hdc, label.lines, &label.width, &label.height);
+    return label;
+}
+
 //   outline: black, 1 px (2 px for the default button), corners left in the background
 //   raised:  white highlight top and left, 2 px of shadow bottom and right
 //   pushed:  1 px of shadow top and left, face and text moved 1 px right and down
@@ -49,12 +68,9 @@ void paint_push_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style)
     fill_solid(hdc, {r.right - outline, r.top + 1, r.right, r.bottom - 1}, WINDOW_FRAME);
     draw_button_face(hdc, {r.left + outline, r.top + outline, r.right - outline, r.bottom - outline}, data.pressed);
 
-    char text[256];
-    GetWindowText(hwnd, text, sizeof text);
-    HFONT previous = data.font ? SelectObject(hdc, data.font) : HFONT();
-    const std::vector<TextLine> lines = layout_text(hdc, text, 0, false, true);
-    int width = 0, height = 0;
-    measure_lines(hdc, lines, &width, &height);
+    const Label label = select_label(hwnd, hdc, data);
+    const std::vector<TextLine>& lines = label.lines;
+    const int width = label.width, height = label.height;
     const int shift = data.pressed ? 1 : 0;
     const int left = (r.left + r.right - width) / 2 + shift;
     const int top = (r.top + r.bottom - height) / 2 + shift;
@@ -62,7 +78,7 @@ void paint_push_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style)
     SetTextColor(hdc, IsWindowEnabled(hwnd) ? BUTTON_TEXT : GRAY_TEXT);
     draw_text_lines(hdc, lines, left, top, left + width, TA_LEFT);
     if (data.focused && width > 0) dotted_frame(hdc, {left - 2, top, left + width + 2, top + height}, BUTTON_TEXT);
-    if (previous) SelectObject(hdc, previous);
+    if (label.previous) SelectObject(hdc, label.previous);
 }
 
 // Check box and radio glyphs, 13 x 13 and 12 x 12 pixels: '#' the outline, '+' the pixels
@@ -111,18 +127,15 @@ void paint_check_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style
     const int glyph_left = left_text ? r.right - size : 0;
     draw_glyph(hdc, glyph_left, (r.bottom - size) / 2, radio, data.check != 0, data.pressed);
 
-    char text[256];
-    GetWindowText(hwnd, text, sizeof text);
-    HFONT previous = data.font ? SelectObject(hdc, data.font) : HFONT();
-    const std::vector<TextLine> lines = layout_text(hdc, text, 0, false, true);
-    int width = 0, height = 0;
-    measure_lines(hdc, lines, &width, &height);
+    const Label label = select_label(hwnd, hdc, data);
+    const std::vector<TextLine>& lines = label.lines;
+    const int width = label.width, height = label.height;
     const int left = left_text ? std::max(0, glyph_left - GLYPH_TEXT_GAP - width) : size + GLYPH_TEXT_GAP;
     const int top = (r.bottom - height) / 2;
     if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GRAY_TEXT);
     draw_text_lines(hdc, lines, left, top, left + width, TA_LEFT);
     if (data.focused && width > 0) dotted_frame(hdc, {left - 1, top, left + width + 1, top + height}, BUTTON_TEXT);
-    if (previous) SelectObject(hdc, previous);
+    if (label.previous) SelectObject(hdc, label.previous);
 }
 
 // A group box: a black frame whose top runs through the middle of the text; only the text's
@@ -131,12 +144,9 @@ void paint_group_box(HWND hwnd, HDC hdc, const ControlData& data) {
     RECT r;
     GetClientRect(hwnd, &r);
     HBRUSH background = control_color(hwnd, hdc, CTLCOLOR_BTN);
-    char text[256];
-    GetWindowText(hwnd, text, sizeof text);
-    HFONT previous = data.font ? SelectObject(hdc, data.font) : HFONT();
-    const std::vector<TextLine> lines = layout_text(hdc, text, 0, false, true);
-    int width = 0, height = 0;
-    measure_lines(hdc, lines, &width, &height);
+    const Label label = select_label(hwnd, hdc, data);
+    const std::vector<TextLine>& lines = label.lines;
+    const int width = label.width, height = label.height;
     const int middle = height / 2;
     frame_solid(hdc, {r.left, r.top + middle, r.right, r.bottom}, WINDOW_FRAME);
     if (width > 0) {
@@ -146,7 +156,20 @@ void paint_group_box(HWND hwnd, HDC hdc, const ControlData& data) {
         if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GRAY_TEXT);
         draw_text_lines(hdc, lines, TEXT_LEFT, 0, TEXT_LEFT + width, TA_LEFT);
     }
-    if (previous) SelectObject(hdc, previous);
+    if (label.previous) SelectObject(hdc, label.previous);
+}
+
+// A focused push button of a dialog looks like the default button (the thick outline, and
+// Enter sends its id), and the default button lends its look for that time.
+void move_default_look(HWND button, bool to_button) {
+    const HWND dialog = GetParent(button);
+    const DWORD answer = static_cast<DWORD>(SendMessage(dialog, DM_GETDEFID, 0, 0));
+    if (HIWORD(answer) != DC_HASDEFID || LOWORD(answer) == GetDlgCtrlID(button)) return;
+    SendMessage(button, BM_SETSTYLE, to_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    const HWND default_button = GetDlgItem(dialog, LOWORD(answer));
+    if (default_button && (SendMessage(default_button, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        SendMessage(default_button, BM_SETSTYLE, to_button ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
+    }
 }
 
 }  // namespace
@@ -195,12 +218,14 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETFOCUS:
         data->focused = true;
+        if ((style & BS_TYPEMASK) == BS_PUSHBUTTON) move_default_look(hwnd, true);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_KILLFOCUS:
         data->focused = false;
         data->space_down = false;
         if (!data->tracking) set_pressed(hwnd, *data, false);
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) move_default_look(hwnd, false);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_LBUTTONDOWN:

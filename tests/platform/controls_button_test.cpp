@@ -9,24 +9,10 @@ namespace {
 using namespace controls_test;
 using dialog_test::PressKey;
 using platform::host::EventKind;
-using testing_support::IsolatedEnvironment;
 using testing_support::ProgramRun;
-using Events = std::vector<std::string>;
 
-class Buttons : public ::testing::Test {
+class Buttons : public ControlBoxTest {
 protected:
-    void SetUp() override { heard = Heard{}; }
-
-    std::unique_ptr<ProgramRun> Open() {
-        return std::make_unique<ProgramRun>([] {
-            RegisterControlBox();
-            HWND owner = dialog_test::CreateOwner();
-            DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);
-            return 0;
-        });
-    }
-    HWND Item(int id) { return GetDlgItem(heard.dialog, id); }
-    Events Take() { return std::exchange(heard.events, {}); }
     // The checks of 21, 22, 23, 24, 11 and 12 as a string of digits.
     std::string Checks() {
         std::string s;
@@ -39,8 +25,6 @@ protected:
         SetFocus(Item(id));
         run.settle();
     }
-
-    IsolatedEnvironment environment_;
 };
 
 TEST_F(Buttons, ClicksSpaceAndMnemonicsCheckAndNotifyOnce) {
@@ -174,6 +158,20 @@ TEST_F(Buttons, EnterAndEscapeFromACheckBox) {
         EXPECT_EQ(heard.events, c.expected);
         EXPECT_TRUE(run->finished()) << "the procedure ended the dialog";
     }
+}
+
+TEST_F(Buttons, AFocusedPushButtonBorrowsTheDefaultLook) {
+    auto run = Open();
+    auto type = [&](int id) { return static_cast<DWORD>(GetWindowLong(Item(id), GWL_STYLE)) & BS_TYPEMASK; };
+    Focus(*run, IDCANCEL);
+    EXPECT_EQ(type(IDCANCEL), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(type(IDOK), BS_PUSHBUTTON);
+    Focus(*run, ID_BOLD);
+    EXPECT_EQ(type(IDCANCEL), BS_PUSHBUTTON) << "given back when the focus leaves the push buttons";
+    EXPECT_EQ(type(IDOK), BS_DEFPUSHBUTTON);
+    Focus(*run, IDCANCEL);
+    PressKey(*run, VK_RETURN);
+    EXPECT_EQ(Take(), Events{"C2:0"}) << "Enter sends the focused button's id";
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 
 using namespace controls_test;
 using horovane::testing::matches_golden;
-using testing_support::IsolatedEnvironment;
 using testing_support::ProgramRun;
 
 // The dialogs' olive tile with its specks, top row first.
@@ -38,9 +37,8 @@ HBRUSH CreateTileBrush() {
     return brush;
 }
 
-class ControlsLook : public ::testing::Test {
+class ControlsLook : public ControlBoxTest {
 protected:
-    void SetUp() override { heard = Heard{}; }
 
     // Opens the test template with checks and thumbs set, then lets the situation arrange the rest.
     void Shoot(const char* golden, bool tile, const std::function<void(ProgramRun&)>& arrange) {
@@ -68,10 +66,6 @@ protected:
         const platform::gdi::Canvas canvas{pixels.data(), width, height, width};
         EXPECT_TRUE(matches_golden(canvas, golden));
     }
-
-    HWND Item(int id) { return GetDlgItem(heard.dialog, id); }
-
-    IsolatedEnvironment environment_;
 };
 
 TEST_F(ControlsLook, WindowColoursWithTheFirstRadioButtonFocused) {

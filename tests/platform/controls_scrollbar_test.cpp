@@ -11,32 +11,16 @@
 namespace {
 
 using namespace controls_test;
-using testing_support::IsolatedEnvironment;
 using testing_support::ProgramRun;
-using Events = std::vector<std::string>;
 
-class ScrollBars : public ::testing::Test {
+class ScrollBars : public ControlBoxTest {
 protected:
-    void SetUp() override { heard = Heard{}; }
-
-    std::unique_ptr<ProgramRun> Open() {
-        return std::make_unique<ProgramRun>([] {
-            RegisterControlBox();
-            HWND owner = dialog_test::CreateOwner();
-            DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);
-            return 0;
-        });
-    }
-    HWND Item(int id) { return GetDlgItem(heard.dialog, id); }
-    Events Take() { return std::exchange(heard.events, {}); }
 
     // The timers the bar runs now.
     static int TimersOf(HWND hwnd) {
         const auto& timers = platform::user::state().timers;
         return static_cast<int>(std::count_if(timers.begin(), timers.end(), [&](auto& t) { return t.hwnd == hwnd; }));
     }
-
-    IsolatedEnvironment environment_;
 };
 
 TEST_F(ScrollBars, AHeldArrowRepeatsOnlyWhileHeldAndOverIt) {

@@ -2,8 +2,12 @@
 // a procedure that writes down each notification in order, and the mouse through the host.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/dialog_resources.h"
 #include "platform/resources.h"
@@ -190,5 +194,25 @@ inline void ClickAt(testing_support::ProgramRun& run, HWND c, int x, int y) {
     Press(run, c, x, y);
     Release(run, c, x, y);
 }
+
+// Opens the test template modally over an owner; what the procedure heard is in heard.
+class ControlBoxTest : public ::testing::Test {
+protected:
+    using Events = std::vector<std::string>;
+    void SetUp() override { heard = Heard{}; }
+
+    std::unique_ptr<testing_support::ProgramRun> Open() {
+        return std::make_unique<testing_support::ProgramRun>([] {
+            RegisterControlBox();
+            HWND owner = dialog_test::CreateOwner();
+            DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);
+            return 0;
+        });
+    }
+    HWND Item(int id) { return GetDlgItem(heard.dialog, id); }
+    Events Take() { return std::exchange(heard.events, {}); }
+
+    testing_support::IsolatedEnvironment environment_;
+};
 
 }  // namespace controls_test

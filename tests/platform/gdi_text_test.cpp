@@ -229,4 +229,33 @@ TEST_F(Text, MakingAndDeletingFontsLeavesNothingBehind) {
     EXPECT_LE(cached_face_count(), 12u);
 }
 
+// Text is UTF-8: a character measures and draws once whatever its length in bytes, a stray
+// byte shows as its code page 1252 character, and characters the face lacks come from a
+// face that has them.
+TEST_F(Text, Utf8TextMeasuresByCharacterAndStrayBytesShowAsCodePage1252) {
+    use_font(logfont(16));
+    struct Case {
+        const char* utf8;
+        const char* same_as;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "\xE9"},              // é, and the byte é has in code page 1252
+        {"\xE2\x82\xAC", "\x80"},          // the euro sign
+        {"a\xC3\xA4" "b", "a\xE4" "b"},      // ä between two letters
+        {"\xED\xA0\x80", "\xED\xA0\x80"}, // an encoded surrogate is three stray bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(width_of(c.utf8), width_of(c.same_as));
+        EXPECT_GT(width_of(c.utf8), 0);
+    }
+    EXPECT_LT(width_of("\xC3\xA9"), width_of("\xC3") + width_of("\xA9"));
+    // Japanese: drawn from another face, with ink, one advance per character.
+    const char* clock = "\xE6\x99\x82\xE8\xA8\x88";  // 時計
+    TextOut(hdc, 4, 4, clock, 6);
+    const Rect ink = painted();
+    EXPECT_FALSE(ink.empty()) << "a face with the characters draws them";
+    EXPECT_GE(width_of(clock), 2 * metrics().tmAveCharWidth);
+}
+
 }  // namespace
