@@ -153,13 +153,7 @@ TEST_F(AdjustTimeDialog, CancelAfterStepsAndAPausePutsEverythingBackAndWritesNot
         const int32_t stop = clockState.endTime;
         click_near(MINUTES, false);
         EXPECT_EQ(clockState.endTime, stop - 60);
-        if (how == "Cancel") {
-            click(IDCANCEL);
-        } else if (how == "Esc") {
-            tap(VK_ESCAPE);
-        } else {
-            close_box();
-        }
+        close_by(how);
         EXPECT_FALSE(dialog());
         EXPECT_EQ(clockState.neji, reserve - (GetComputerTime() - opened_at))
             << "the reserve back, less the seconds the clock has run since it opened";

@@ -64,13 +64,7 @@ TEST_F(CharactersDialog, EachChoiceShowsAtOnceAndCancelBringsTheOldFaceBack) {
         EXPECT_EQ(clockState.timeStyle, 0);
         EXPECT_EQ(clockState.bold, 1);
         EXPECT_EQ(clockState.underline, 1);
-        if (how == "Cancel") {
-            click(IDCANCEL);
-        } else if (how == "Esc") {
-            tap(VK_ESCAPE);
-        } else {
-            close_box();
-        }
+        close_by(how);
         EXPECT_FALSE(dialog());
         EXPECT_EQ(clockState.dateStyle, date);
         EXPECT_EQ(clockState.timeStyle, time);

@@ -69,6 +69,22 @@ protected:
         PostMessage(dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
         run().settle();
     }
+    // Closes the dialog the way a user would: "OK" and "Cancel" click those buttons, "Enter"
+    // and "Esc" are keys, "close box" the system menu's Close.
+    void close_by(const std::string& how) {
+        if (how == "OK") {
+            click(IDOK);
+        } else if (how == "Cancel") {
+            click(IDCANCEL);
+        } else if (how == "Enter") {
+            tap(VK_RETURN);
+        } else if (how == "Esc") {
+            tap(VK_ESCAPE);
+        } else {
+            ASSERT_EQ(how, "close box");
+            close_box();
+        }
+    }
 
     std::string settings_text() const {
         std::ifstream in(environment_.settings_directory() + "/RURUDORO.INI");

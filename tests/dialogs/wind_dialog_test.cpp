@@ -132,13 +132,7 @@ TEST_F(WindDialog, OnlyAWoundDialogWritesTheSettingsHoweverItCloses) {
         open();
         if (c.wound) press_wind();
         const int32_t shown = clockState.neji;
-        if (std::string(c.how) == "OK") {
-            click(IDOK);
-        } else if (std::string(c.how) == "Esc") {
-            tap(VK_ESCAPE);
-        } else {
-            close_box();
-        }
+        close_by(c.how);
         EXPECT_FALSE(dialog());
         const std::string text = settings_text();
         if (c.wound) {
