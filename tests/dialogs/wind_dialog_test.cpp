@@ -163,7 +163,7 @@ TEST_F(WindDialog, TheGaugeShowsTheReserveShareOfItsHeight) {
         RECT r;
         GetClientRect(item(GAUGE), &r);
         ASSERT_EQ(r.bottom, 80);
-        EXPECT_EQ(column_height() == 0 ? 0 : column_height() - 1 + (c.rows == 0 ? 0 : 1), c.rows);
+        EXPECT_EQ(column_height(), c.rows);
         tap(VK_ESCAPE);
     }
 }
