@@ -128,6 +128,9 @@ public:
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
     bool pointer_position(Point* screen) override;
     void focus_window(WindowId window) override;
+    std::string clipboard_text() override;
+    void set_clipboard_text(const std::string& text) override;
+    void set_text_input(WindowId window, bool active, const Rect& caret) override;
 
     bool window_manager_running() { return !lost() && x11_->window_manager_running(); }
 
@@ -482,10 +485,46 @@ bool SdlHost::translate(const SDL_Event& sdl, Event* event) {
             event->shift = (key.mod & KMOD_SHIFT) != 0;
             event->control = (key.mod & KMOD_CTRL) != 0;
             event->alt = (key.mod & KMOD_ALT) != 0;
+            // The characters the press types come next, while text input is on.
+            SDL_Event typed;
+            if (sdl.type == SDL_KEYDOWN &&
+                SDL_PeepEvents(&typed, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                typed.type == SDL_TEXTINPUT &&
+                SDL_PeepEvents(&typed, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+                event->text = typed.text.text;
+            }
             return true;
         }
+        case SDL_TEXTINPUT:
+            // Text with no key of its own (punctuation a layout types, an input method's commit).
+            event->kind = EventKind::text;
+            event->window = find(sdl.text.windowID) != nullptr ? sdl.text.windowID : 0;
+            event->text = sdl.text.text;
+            return !event->text.empty();
         default: return false;
     }
+}
+
+std::string SdlHost::clipboard_text() {
+    if (lost()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void SdlHost::set_clipboard_text(const std::string& text) {
+    if (!lost()) SDL_SetClipboardText(text.c_str());
+}
+
+void SdlHost::set_text_input(WindowId, bool active, const Rect& caret) {
+    if (!active) {
+        SDL_StopTextInput();
+        return;
+    }
+    SDL_Rect r{caret.left, caret.top, caret.width(), caret.height()};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
 }
 
 bool SdlHost::translate_window_event(const SDL_WindowEvent& sdl, Event* event) {
@@ -630,7 +669,8 @@ std::unique_ptr<Host> create_sdl_host(std::string* error) {
         quit_sdl_video();
         return fail("cannot create the wake-up pipe: " + reason);
     }
-    // Key events come as virtual keys; an input method would only delay them.
+    // Key events come as virtual keys; text input (and an input method) runs only while a
+    // text field has the focus.
     SDL_StopTextInput();
     return std::make_unique<SdlHost>(std::move(x11), wake_pipe[0], wake_pipe[1]);
 }

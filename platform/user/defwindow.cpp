@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/utf8.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/state.h"
 
@@ -300,7 +301,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
         char* buffer = PointerFromLParam<char>(lParam);
         if (!buffer || wParam == 0) return 0;
-        const size_t n = std::min<size_t>(w->text.size(), wParam - 1u);
+        const size_t n = text::fit_bytes(w->text, wParam - 1u);  // never half a character
         std::memcpy(buffer, w->text.data(), n);
         buffer[n] = '\0';
         return static_cast<LRESULT>(n);
