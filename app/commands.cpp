@@ -59,7 +59,7 @@ void TrackPopupAt(HWND hwnd, int clientX, int clientY) {
 }
 
 void ToggleTopMost(HWND hwnd) {
-    clockState.topMost = static_cast<int16_t>((clockState.topMost + 1) % 2);
+    clockState.topMost = clockState.topMost ? 0 : 1;  // any non-zero value is on
     SetWindowPos(hwnd, clockState.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_TOPMOST_SHOW);
     CheckMenuItem(clockState.systemMenu, CMD_TOPMOST, Checked(clockState.topMost != 0));
     InvalidateRect(hwnd, nullptr, TRUE);
