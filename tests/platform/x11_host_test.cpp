@@ -1,4 +1,4 @@
-// The SDL host on a private Xvfb, checked from outside through a second X connection:
+// The X11 host on a private Xvfb, checked from outside through a second X connection:
 // what the window system shows, and what input injected through XTest turns into.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/sdl_host.h"
+#include "platform/host/x11_host.h"
 #include "tests/support/xvfb.h"
 
 // Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
@@ -37,7 +37,7 @@ Host* host_to_wake = nullptr;  // for the signal handler
 
 void wake_host_from_signal(int) { host_to_wake->wake(); }
 
-class SdlHostTest : public ::testing::Test {
+class X11HostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_);
@@ -46,7 +46,7 @@ protected:
 
     void SetUp() override {
         if (!server_) GTEST_SKIP() << skip_reason_;
-        char dir_template[] = "/tmp/horovane-sdl-test-XXXXXX";
+        char dir_template[] = "/tmp/horovane-x11-test-XXXXXX";
         ASSERT_NE(mkdtemp(dir_template), nullptr);
         home_ = dir_template;
         for (auto [name, value] :
@@ -55,13 +55,11 @@ protected:
               {"HOME", home_.c_str()},
               {"XDG_CONFIG_HOME", home_.c_str()},
               {"TZ", "UTC"},
-              {"LC_ALL", "C"},
-              // Keeps SDL off the user's session bus (and libdbus from leaking when none runs).
-              {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {
+              {"LC_ALL", "C"}}) {
             env_.push_back(std::make_unique<ScopedEnv>(name, value));
         }
         std::string error;
-        host_ = create_sdl_host(&error);
+        host_ = create_x11_host(&error);
         ASSERT_NE(host_, nullptr) << error;
         x_ = XOpenDisplay(server_->display().c_str());
         ASSERT_NE(x_, nullptr);
@@ -75,6 +73,13 @@ protected:
     }
 
     int64_t now_us() { return host_->monotonic_us(); }
+
+    // The host sends without waiting for answers: one round trip on its connection has the
+    // server done with everything it sent before.
+    void sync_host() {
+        platform::Point pointer;
+        host_->pointer_position(&pointer);
+    }
 
     // Events until one satisfies done, or until limit_us passes.
     std::vector<Event> events_until(const std::function<bool(const Event&)>& done,
@@ -184,7 +189,7 @@ protected:
     Display* x_ = nullptr;
 };
 
-TEST_F(SdlHostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
+TEST_F(X11HostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
     EXPECT_EQ(host_->screen_rect(), Rect::from_size(0, 0, screen_width, screen_height));
     EXPECT_EQ(host_->work_area(), Rect::from_size(0, 0, screen_width, screen_height));
 
@@ -242,11 +247,13 @@ TEST_F(SdlHostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
     EXPECT_EQ(back.y, 90);
 
     host_->destroy_window(window);
+    sync_host();
     EXPECT_EQ(find_x_window("Clock renamed"), 0u);
 }
 
-// SDL calls every unmapping a minimise; only a window truly iconified is one.
-TEST_F(SdlHostTest, MinimizedOnlyWhenTheWindowIsIconified) {
+// A window manager taking a window into its frame unmaps it too: only a window truly
+// iconified is minimised.
+TEST_F(X11HostTest, MinimizedOnlyWhenTheWindowIsIconified) {
     const WindowId window = show_window(Rect::from_size(10, 10, 80, 60), "Iconic");
     ASSERT_NE(window, 0u);
     const Window x_window = find_x_window("Iconic");
@@ -285,17 +292,15 @@ TEST_F(SdlHostTest, MinimizedOnlyWhenTheWindowIsIconified) {
     XSync(x_, False);
 }
 
-TEST_F(SdlHostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
-    const WindowId window = show_window(Rect::from_size(0, 0, 64, 48), "Present");
-    ASSERT_NE(window, 0u);
-    const Window x_window = find_x_window("Present");
-    ASSERT_NE(x_window, 0u);
-
-    // A framebuffer wider than the window (stride 70) whose padding must never show.
-    constexpr int stride = 70;
+// Small presents go through the socket, large ones through shared memory where the server
+// has it; both must show exactly the rectangles asked for, also twice in a row into the
+// same segment.
+TEST_F(X11HostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
+    // A framebuffer wider than the window (stride 320) whose padding must never show.
+    constexpr int stride = 320;
     constexpr uint32_t frame_colour = 0xAABBCC;
     constexpr uint32_t screen_colour = 0x123456;
-    std::vector<uint32_t> frame(stride * 100, 0xFF0000);
+    std::vector<uint32_t> frame(stride * 260, 0xFF0000);
     auto paint_frame = [&](int width, int height, uint32_t colour) {
         for (int y = 0; y < height; ++y) std::fill_n(frame.begin() + y * stride, width, colour);
     };
@@ -316,36 +321,55 @@ TEST_F(SdlHostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
          Rect::from_size(0, 0, 32, 24), 64, 48, {{0, 0, 64, 48}}, {{0, 0, 32, 24}}},
         {"framebuffer smaller than the window after a grow",
          Rect::from_size(0, 0, 90, 70), 64, 48, {{-10, -10, 200, 200}}, {{0, 0, 64, 48}}},
+        {"a large window whole", Rect::from_size(0, 0, 300, 240), 300, 240, {{0, 0, 300, 240}},
+         {{0, 0, 300, 240}}},
+        {"at once again, in two large parts", Rect::from_size(0, 0, 300, 240), 300, 240,
+         {{0, 0, 300, 100}, {20, 120, 300, 240}}, {{0, 0, 300, 100}, {20, 120, 300, 240}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.situation);
-        host_->set_window_rect(window, c.window_rect);
-        events_for(100'000);
-        fill_x_window(x_window, screen_colour);
-        paint_frame(c.frame_width, c.frame_height, frame_colour);
-        host_->present(window, frame.data(), c.frame_width, c.frame_height, stride,
-                       c.rects.data(), static_cast<int>(c.rects.size()));
-        const int width = c.window_rect.width();
-        const int height = c.window_rect.height();
-        const std::vector<uint32_t> shown = read_pixels(x_window, width, height);
-        ASSERT_EQ(shown.size(), static_cast<size_t>(width * height));
-        int wrong = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                bool inside = false;
-                for (const Rect& r : c.expected) inside = inside || r.contains({x, y});
-                const uint32_t want = inside ? frame_colour : screen_colour;
-                if (shown[y * width + x] != want && wrong++ < 5) {
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                                  << shown[y * width + x] << ", want " << want;
+    for (const bool shared_memory : {true, false}) {
+        SCOPED_TRACE(shared_memory ? "shared memory" : "through the socket");
+        std::string error;
+        host_ = create_x11_host(&error, {shared_memory});
+        ASSERT_NE(host_, nullptr) << error;
+        const WindowId window = show_window(Rect::from_size(0, 0, 64, 48), "Present");
+        ASSERT_NE(window, 0u);
+        const Window x_window = find_x_window("Present");
+        ASSERT_NE(x_window, 0u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.situation);
+            host_->set_window_rect(window, c.window_rect);
+            events_for(100'000);
+            fill_x_window(x_window, screen_colour);
+            paint_frame(c.frame_width, c.frame_height, frame_colour);
+            host_->present(window, frame.data(), c.frame_width, c.frame_height, stride,
+                           c.rects.data(), static_cast<int>(c.rects.size()));
+            sync_host();
+            // What the program draws next must not reach the screen through a segment
+            // the server is still reading.
+            paint_frame(c.frame_width, c.frame_height, 0x00FF00);
+            const int width = c.window_rect.width();
+            const int height = c.window_rect.height();
+            const std::vector<uint32_t> shown = read_pixels(x_window, width, height);
+            ASSERT_EQ(shown.size(), static_cast<size_t>(width * height));
+            int wrong = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    bool inside = false;
+                    for (const Rect& r : c.expected) inside = inside || r.contains({x, y});
+                    const uint32_t want = inside ? frame_colour : screen_colour;
+                    if (shown[y * width + x] != want && wrong++ < 5) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                                      << shown[y * width + x] << ", want " << want;
+                    }
                 }
             }
+            EXPECT_EQ(wrong, 0);
         }
-        EXPECT_EQ(wrong, 0);
+        host_->destroy_window(window);
     }
 }
 
-TEST_F(SdlHostTest, InjectedInputArrivesAsWindowsEvents) {
+TEST_F(X11HostTest, InjectedInputArrivesAsWindowsEvents) {
     const WindowId window = show_window(Rect::from_size(100, 100, 160, 120), "Input");
     ASSERT_NE(window, 0u);
     const Window x_window = find_x_window("Input");
@@ -417,14 +441,14 @@ TEST_F(SdlHostTest, InjectedInputArrivesAsWindowsEvents) {
     EXPECT_FALSE(host_->key_down_now(0x10));
 }
 
-TEST_F(SdlHostTest, WaitEventReturnsOnTimeoutAndOnWake) {
+TEST_F(X11HostTest, WaitEventReturnsOnTimeoutAndOnWake) {
     host_to_wake = host_.get();
     struct sigaction action = {};
     action.sa_handler = wake_host_from_signal;
     struct sigaction previous = {};
     ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
 
-    // Before any window exists SDL's connection is not known yet; then with one.
+    // Before any window exists, and with one.
     for (const bool with_window : {false, true}) {
         SCOPED_TRACE(with_window ? "with a window" : "before any window");
         if (with_window) {
@@ -464,8 +488,8 @@ TEST_F(SdlHostTest, WaitEventReturnsOnTimeoutAndOnWake) {
     host_to_wake = nullptr;
 }
 
-TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
-    EXPECT_FALSE(sdl_window_manager_running(*host_)) << "nothing runs on a bare Xvfb";
+TEST_F(X11HostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
+    EXPECT_FALSE(host_->manages_windows()) << "nothing runs on a bare Xvfb";
 
     const Window root = DefaultRootWindow(x_);
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
@@ -477,12 +501,12 @@ TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
     const Window wm_window = XCreateSimpleWindow(x_, root, 0, 0, 1, 1, 0, 0, 0);
     name_window(wm_window, wm_window);
     name_window(root, wm_window);
-    EXPECT_TRUE(sdl_window_manager_running(*host_));
+    EXPECT_TRUE(host_->manages_windows());
 
     // The window manager died and left the root's property naming a window that is gone.
     XDestroyWindow(x_, wm_window);
     XSync(x_, False);
-    EXPECT_FALSE(sdl_window_manager_running(*host_));
+    EXPECT_FALSE(host_->manages_windows());
 
     XDeleteProperty(x_, root, check);
     XSync(x_, False);
@@ -490,14 +514,13 @@ TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
 
 // The X server ends (often the end of the session): the program hears "quit" and may
 // still save, rather than being ended inside Xlib.
-TEST(SdlHostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
+TEST(X11HostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
     std::string reason;
     auto server = test_support::Xvfb::start(320, 240, &reason);
     if (!server) GTEST_SKIP() << reason;
     ScopedEnv display("DISPLAY", server->display().c_str());
-    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     std::string error;
-    auto host = create_sdl_host(&error);
+    auto host = create_x11_host(&error);
     ASSERT_NE(host, nullptr) << error;
     const WindowId window = host->create_window({Rect::from_size(0, 0, 40, 40), "Lost"});
     ASSERT_NE(window, 0u);
@@ -522,7 +545,7 @@ TEST(SdlHostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
     host.reset();
 }
 
-TEST(SdlHostWithoutDisplay, FailsWithTheCause) {
+TEST(X11HostWithoutDisplay, FailsWithTheCause) {
     struct Case {
         const char* display;
         const char* wayland_display;
@@ -537,9 +560,8 @@ TEST(SdlHostWithoutDisplay, FailsWithTheCause) {
         SCOPED_TRACE(c.cause);
         ScopedEnv display("DISPLAY", c.display);
         ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland_display);
-        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        std::string error;
-        EXPECT_EQ(create_sdl_host(&error), nullptr);
+            std::string error;
+        EXPECT_EQ(create_x11_host(&error), nullptr);
         EXPECT_NE(error.find(c.cause), std::string::npos) << error;
     }
 }
