@@ -1413,9 +1413,10 @@ void X11Host::answer_selection_request(const xcb_selection_request_event_t& requ
 
 std::string X11Host::clipboard_text() {
     if (lost()) return {};
-    if (owns_clipboard_) return clipboard_;
+    // Asked of the server: the news that another program took it may still be on its way.
     auto owner = take(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom(CLIPBOARD)), nullptr));
     if (!owner || owner->owner == XCB_NONE) return {};
+    if (owner->owner == helper_ && owns_clipboard_) return clipboard_;
     const int64_t deadline = monotonic_now_us() + clipboard_wait_us;
     for (const xcb_atom_t target : {atom(UTF8_STRING), xcb_atom_t{XCB_ATOM_STRING}}) {
         xcb_delete_property(c_, helper_, atom(_HOROVANE_SELECTION));

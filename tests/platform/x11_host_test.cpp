@@ -7,7 +7,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -439,6 +441,214 @@ TEST_F(X11HostTest, InjectedInputArrivesAsWindowsEvents) {
     fake_key(XK_Shift_L, false);
     events_for(100'000);
     EXPECT_FALSE(host_->key_down_now(0x10));
+}
+
+// What a press types, after the layout, dead keys and compose; punctuation has the codes
+// of a US keyboard's keys.
+TEST_F(X11HostTest, KeysTypeTheirTextAndPunctuationHasItsCodes) {
+    // The compose sequences of a UTF-8 locale; read at the first key.
+    ScopedEnv locale("LC_ALL", "en_US.UTF-8");
+    std::string error;
+    host_ = create_x11_host(&error);
+    ASSERT_NE(host_, nullptr) << error;
+    const WindowId window = show_window(Rect::from_size(100, 100, 160, 120), "Typing");
+    ASSERT_NE(window, 0u);
+    XSetInputFocus(x_, find_x_window("Typing"), RevertToParent, CurrentTime);
+    XSync(x_, False);
+    next_event_of(EventKind::focus_gained);
+
+    // The grave key becomes a dead acute, as on many European layouts.
+    const KeyCode grave = XKeysymToKeycode(x_, XK_grave);
+    ASSERT_NE(grave, 0);
+    int per_code = 0;
+    KeySym* saved = XGetKeyboardMapping(x_, grave, 1, &per_code);
+    KeySym dead[2] = {XK_dead_acute, XK_dead_acute};
+    XChangeKeyboardMapping(x_, grave, 2, dead, 1);
+    XSync(x_, False);
+    events_for(200'000);
+
+    struct Case {
+        std::vector<KeySym> presses;  // in order, each pressed and released; Shift_L held
+        int virtual_key;              // of the last press
+        const char* text;             // what the last press types
+    };
+    const Case cases[] = {
+        {{XK_a}, 'A', "a"},
+        {{XK_Shift_L, XK_a}, 'A', "A"},
+        {{XK_Shift_L, XK_1}, '1', "!"},
+        {{XK_comma}, 0xBC, ","},
+        {{XK_semicolon}, 0xBA, ";"},
+        {{XK_Shift_L, XK_slash}, 0xBF, "?"},
+        {{XK_bracketleft}, 0xDB, "["},
+        {{XK_apostrophe}, 0xDE, "'"},
+        {{XK_minus}, 0xBD, "-"},
+        {{XK_Return}, 0x0D, ""},
+        {{XK_BackSpace}, 0x08, ""},
+        {{XK_dead_acute, XK_e}, 'E', "\xC3\xA9"},
+        {{XK_Shift_L, XK_dead_acute, XK_e}, 'E', "\xC3\x89"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Event last;
+        const bool shifted = c.presses.front() == XK_Shift_L;
+        if (shifted) {
+            fake_key(XK_Shift_L, true);
+            EXPECT_EQ(next_event_of(EventKind::key_down).text, "");
+        }
+        for (size_t i = shifted ? 1 : 0; i < c.presses.size(); ++i) {
+            const KeyCode code = c.presses[i] == XK_dead_acute ? grave : XKeysymToKeycode(x_, c.presses[i]);
+            XTestFakeKeyEvent(x_, code, True, CurrentTime);
+            XSync(x_, False);
+            if (c.presses[i] != XK_dead_acute) last = next_event_of(EventKind::key_down);
+            XTestFakeKeyEvent(x_, code, False, CurrentTime);
+            XSync(x_, False);
+        }
+        if (shifted) fake_key(XK_Shift_L, false);
+        for (const Event& e : events_for(100'000)) {
+            EXPECT_FALSE(e.kind == EventKind::key_down && !e.text.empty()) << "a dead key typed " << e.text;
+        }
+        EXPECT_EQ(last.virtual_key, c.virtual_key);
+        EXPECT_EQ(last.text, c.text);
+    }
+    XChangeKeyboardMapping(x_, grave, per_code, saved, 1);
+    XFree(saved);
+    XSync(x_, False);
+}
+
+// Another program on the display: it reads what the host put on the clipboard, and the host
+// reads what it put there, in time or not at all.
+TEST_F(X11HostTest, ClipboardGoesBothWays) {
+    const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(x_, "TARGETS", False);
+    const Atom into = XInternAtom(x_, "TEST_INTO", False);
+    const Window reader = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    const std::string text = "Zeit \xE2\x80\x93 12:00 \xC3\xA4";
+
+    EXPECT_EQ(host_->clipboard_text(), "") << "nobody owns it";
+    host_->set_clipboard_text(text);
+    EXPECT_EQ(XGetSelectionOwner(x_, clipboard) != None, true);
+    EXPECT_EQ(host_->clipboard_text(), text);
+
+    auto convert = [&](Atom target) {
+        XConvertSelection(x_, clipboard, target, into, reader, CurrentTime);
+        XSync(x_, False);
+        std::string got = "(no answer)";
+        XEvent event;
+        const int64_t deadline = now_us() + 2'000'000;
+        while (now_us() < deadline) {
+            events_for(20'000);  // the host answers from its loop
+            if (!XCheckTypedWindowEvent(x_, reader, SelectionNotify, &event)) continue;
+            if (event.xselection.property == None) return std::string("(refused)");
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(x_, reader, into, 0, 1024, True, AnyPropertyType, &type, &format, &count, &after,
+                               &data);
+            got = type == XA_ATOM ? std::to_string(count) + " targets"
+                                  : std::string(reinterpret_cast<char*>(data), count);
+            if (data != nullptr) XFree(data);
+            break;
+        }
+        return got;
+    };
+    EXPECT_EQ(convert(utf8), text);
+    EXPECT_EQ(convert(XA_STRING), "Zeit ? 12:00 \xE4") << "Latin-1 where it can be";
+    EXPECT_EQ(convert(targets), "4 targets");
+    EXPECT_EQ(convert(XInternAtom(x_, "image/png", False)), "(refused)");
+
+    // Another owner answers from its own thread, and one never answers.
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "an owner that answers" : "an owner that never answers");
+        Display* other = XOpenDisplay(server_->display().c_str());
+        ASSERT_NE(other, nullptr);
+        const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), owner, CurrentTime);
+        XSync(other, False);
+        std::atomic<bool> done{false};
+        std::thread serve([&] {
+            while (!done) {
+                XEvent event;
+                if (!answers || !XCheckTypedWindowEvent(other, owner, SelectionRequest, &event)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                const char reply[] = "from elsewhere";
+                XChangeProperty(other, request.requestor, request.property, XInternAtom(other, "UTF8_STRING", False),
+                                8, PropModeReplace, reinterpret_cast<const unsigned char*>(reply),
+                                sizeof reply - 1);
+                XEvent notify = {};
+                notify.xselection.type = SelectionNotify;
+                notify.xselection.requestor = request.requestor;
+                notify.xselection.selection = request.selection;
+                notify.xselection.target = request.target;
+                notify.xselection.property = request.property;
+                notify.xselection.time = request.time;
+                XSendEvent(other, request.requestor, False, 0, &notify);
+                XSync(other, False);
+            }
+        });
+        const int64_t start = now_us();
+        EXPECT_EQ(host_->clipboard_text(), answers ? "from elsewhere" : "");
+        EXPECT_LT(now_us() - start, 1'500'000) << "the wait is bounded";
+        done = true;
+        serve.join();
+        XCloseDisplay(other);
+    }
+    XDestroyWindow(x_, reader);
+}
+
+// What a window manager reads: the class, the process, no decorations, the live icon,
+// keep-above; a popup is placed by the program alone.
+TEST_F(X11HostTest, WindowsCarryTheHintsAWindowManagerReads) {
+    const WindowId window = host_->create_window({Rect::from_size(10, 10, 100, 80), "Hinted", true});
+    const WindowId popup = host_->create_window({Rect::from_size(30, 30, 50, 40), "Menu", false, true});
+    ASSERT_NE(window, 0u);
+    ASSERT_NE(popup, 0u);
+    std::vector<uint32_t> icon(32 * 32, 0x00336699);
+    host_->set_icon(window, icon.data(), 32, 32);
+    sync_host();
+    const Window x_window = find_x_window("Hinted");
+    ASSERT_NE(x_window, 0u);
+
+    auto property = [&](Window on, const char* name) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        XGetWindowProperty(x_, on, XInternAtom(x_, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data);
+        for (unsigned long i = 0; data != nullptr && i < count; ++i) {
+            values.push_back(format == 32 ? reinterpret_cast<unsigned long*>(data)[i] : data[i]);
+        }
+        if (data != nullptr) XFree(data);
+        return values;
+    };
+    const std::vector<unsigned long> wm_class = property(x_window, "WM_CLASS");
+    EXPECT_EQ(std::string(wm_class.begin(), wm_class.end()), std::string("horovane\0Horovane\0", 18));
+    EXPECT_EQ(property(x_window, "_NET_WM_PID"), std::vector<unsigned long>{static_cast<unsigned long>(getpid())});
+    const std::vector<unsigned long> motif = property(x_window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[0] & 2, 2u) << "decorations given";
+    EXPECT_EQ(motif[2], 0u) << "and none";
+    const std::vector<unsigned long> state = property(x_window, "_NET_WM_STATE");
+    EXPECT_NE(std::find(state.begin(), state.end(), XInternAtom(x_, "_NET_WM_STATE_ABOVE", False)), state.end());
+    const std::vector<unsigned long> shown = property(x_window, "_NET_WM_ICON");
+    ASSERT_EQ(shown.size(), 2u + 32 * 32);
+    EXPECT_EQ(shown[0], 32u);
+    EXPECT_EQ(shown[1], 32u);
+    EXPECT_EQ(shown[2] & 0xFFFFFFFFu, 0xFF336699u) << "opaque";
+
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x_, find_x_window("Menu"), &attributes);
+    EXPECT_TRUE(attributes.override_redirect);
+    XGetWindowAttributes(x_, x_window, &attributes);
+    EXPECT_FALSE(attributes.override_redirect);
+    host_->destroy_window(popup);
+    host_->destroy_window(window);
 }
 
 TEST_F(X11HostTest, WaitEventReturnsOnTimeoutAndOnWake) {
