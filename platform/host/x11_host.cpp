@@ -30,7 +30,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/host/sdl_audio.h"
+#include "platform/host/system_audio.h"
 #include "platform/host/x11_keys.h"
 
 namespace platform::host {
@@ -352,7 +352,7 @@ private:
     std::deque<Event> pending_;
     std::deque<xcb_generic_event_t*> deferred_;  // read while waiting for something else
     WindowId focused_ = 0;
-    std::unique_ptr<AudioOutput> audio_ = create_sdl_audio();
+    std::unique_ptr<AudioOutput> audio_ = create_system_audio();
 };
 
 X11Host::X11Host(xcb_connection_t* connection, const X11Options& options, int wake_read, int wake_write)
