@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "clock/state.h"
+#include "dialogs/dialogs.h"
 #include "settings/settings.h"
 
 namespace {
@@ -13,17 +14,17 @@ constexpr WPARAM DRAG_COMMAND = 0xF01F;     // SC_MOVE with its low four bits se
 constexpr UINT SWP_TOPMOST_SHOW = 0x0043;   // SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW
 
 // The modal dialogs of the table: command, template, procedure.
-// FIXME: the dialog procedures come with the dialogs; until then the dialog manager finds
-// no template and returns its failure value, and nothing else happens.
+// FIXME: the signal, alarm and timer procedures come with their dialogs; until then the
+// dialog manager finds no template and returns its failure value, and nothing else happens.
 struct ModalCommand {
     UINT id;
     LPCSTR templateName;
     DLGPROC procedure;
 };
 constexpr ModalCommand MODAL_COMMANDS[] = {
-    {CMD_ABOUT, "AboutBox", nullptr},    {CMD_CHARACTERS, "SettingBox", nullptr},
-    {CMD_SIGNAL, "SignalBox", nullptr},  {CMD_ALARM, "AlarmBox", nullptr},
-    {CMD_TIMER, "TimerBox", nullptr},    {CMD_WIND, "NejiBox", nullptr},
+    {CMD_ABOUT, "AboutBox", AboutDlgProc},  {CMD_CHARACTERS, "SettingBox", nullptr},
+    {CMD_SIGNAL, "SignalBox", nullptr},     {CMD_ALARM, "AlarmBox", nullptr},
+    {CMD_TIMER, "TimerBox", nullptr},       {CMD_WIND, "NejiBox", WindDlgProc},
     {CMD_ADJUST, "TimeAdj", nullptr},
 };
 

@@ -1,4 +1,6 @@
 // Start-up and the message loop.
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/commands.h"
 #include "clock/random.h"
@@ -32,6 +34,30 @@ void PrepareReadoutFont() {
     f.lfOutPrecision = 0;
     f.lfClipPrecision = 0;
     f.lfQuality = 0;
+}
+
+// Puts the saved rectangle where a user can see and grab the window: no smaller than the
+// frame's minimum, no larger than the screen, and with at least that minimum of it on the
+// screen each way, its top edge not above the screen; a window cut to the screen's size is
+// put wholly on it. The settings then keep this rectangle.
+void FitSavedRectangle() {
+    ClockState& c = clockState;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int minWidth = std::min(GetSystemMetrics(SM_CXMINTRACK), screenWidth);
+    const int minHeight = std::min(GetSystemMetrics(SM_CYMINTRACK), screenHeight);
+    const int width = std::clamp<int>(c.xSize, minWidth, screenWidth);
+    const int height = std::clamp<int>(c.ySize, minHeight, screenHeight);
+    int x = c.xPosi;
+    int y = c.yPosi;
+    if (c.xSize > screenWidth || x + width < minWidth || x > screenWidth - minWidth) {
+        x = std::clamp(x, 0, screenWidth - width);
+    }
+    if (c.ySize > screenHeight || y < 0 || y > screenHeight - minHeight) y = std::clamp(y, 0, screenHeight - height);
+    c.xPosi = static_cast<int16_t>(x);
+    c.yPosi = static_cast<int16_t>(y);
+    c.xSize = static_cast<int16_t>(width);
+    c.ySize = static_cast<int16_t>(height);
 }
 
 void ShowClockWindow(HWND hwnd, int show) {
@@ -74,7 +100,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     LoadAlarmSettings();
     BuildFacePoints();
     PrepareReadoutFont();
-    // 7. The clock window at the saved rectangle.
+    // 7. The clock window at the saved rectangle, brought onto this screen.
+    FitSavedRectangle();
     HWND hwnd = CreateWindow(CLOCK_CLASS, CLOCK_TITLE, FRAME_STYLE_STANDARD, clockState.xPosi, clockState.yPosi,
                              clockState.xSize, clockState.ySize, nullptr, nullptr, instance, nullptr);
     // 8. The one-second timer.

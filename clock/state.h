@@ -126,6 +126,12 @@ struct ClockState {
     HBITMAP tileBitmap;
     HBRUSH dialogBrush;
     LOGFONT readoutFont;
+    // What the readouts last covered, face-centre pixels (empty: nothing): the date and time
+    // boxes are cleared at least that wide, and a countdown readout clears what its longer
+    // predecessor covered.
+    RECT dateLineBox;
+    RECT timeLineBox;
+    RECT timerReadoutBox;
 
     // Regional formats.
     int16_t iDate = 0;

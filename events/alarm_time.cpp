@@ -8,10 +8,49 @@
 namespace {
 
 constexpr int SUNDAY_BIT = 0x40;  // Sunday 0x40 down to Saturday 0x01
+constexpr time_t NEAR_A_CHANGE = 3 * 3600;  // the clocks move by less than this at a change
 
-}  // namespace
+// The local wall time at a moment, as seconds on a scale without zones (what timegm gives).
+time_t WallAt(time_t moment) {
+    tm fields{};
+    localtime_r(&moment, &fields);
+    return moment + fields.tm_gmtoff;
+}
 
-int32_t NextAlarmTime(int index) {
+// The first moment at which the local clock shows the wall time given by fields (normalised
+// as the calendar carries them). On the day the clocks go back that is the earlier of the two
+// moments; a wall time that the clocks skip when they go forward is first reached, in effect,
+// at the moment they jump.
+time_t FirstMomentShowing(tm fields) {
+    const time_t wall = timegm(&fields);  // also normalises the fields
+    fields.tm_isdst = -1;
+    const time_t found = mktime(&fields);  // fills the fields as localtime would
+    if (found + fields.tm_gmtoff == wall) {
+        // Shown twice? Only standard time can follow a change back, and the earlier showing
+        // had the larger offset in force before the change.
+        if (fields.tm_isdst != 0 || !daylight) return found;
+        const time_t before = found - NEAR_A_CHANGE;
+        tm earlier{};
+        localtime_r(&before, &earlier);
+        if (earlier.tm_gmtoff <= fields.tm_gmtoff) return found;
+        const time_t first = wall - earlier.tm_gmtoff;
+        return first < found && WallAt(first) == wall ? first : found;
+    }
+    // Skipped: the first moment whose wall time is not earlier, between two moments that lie
+    // before and after the jump.
+    time_t low = found - NEAR_A_CHANGE;
+    time_t high = found + NEAR_A_CHANGE;
+    if (WallAt(low) >= wall || WallAt(high) < wall) return found;
+    while (high - low > 1) {
+        const time_t middle = low + (high - low) / 2;
+        (WallAt(middle) >= wall ? high : low) = middle;
+    }
+    return high;
+}
+
+// Steps 1 to 8 below; today tells whether the alarm's time of day was taken on the clock's
+// own day, and skipToday takes the next day instead.
+int32_t DueMinute(int index, bool skipToday, bool& today) {
     const AlarmEntry& alarm = clockState.alarms[index];
 
     // 1. The calendar fields of the clock's time, to the whole minute.
@@ -23,7 +62,8 @@ int32_t NextAlarmTime(int index) {
     // 2-4. The alarm's time of day today, or tomorrow when it is not later than this minute.
     int hour = fields.tm_hour;
     if (fields.tm_min >= alarm.minute) ++hour;
-    if (alarm.hour < hour) {
+    today = !(alarm.hour < hour || skipToday);
+    if (!today) {
         ++fields.tm_mday;
         ++fields.tm_wday;
     }
@@ -49,14 +89,24 @@ int32_t NextAlarmTime(int index) {
         fields.tm_mday += count;
     }
 
-    // 8. mktime normalises the fields. The alarm's time of day is the wall time of its own
-    // day, so whether daylight saving applies there is for mktime to find out.
-    fields.tm_isdst = -1;
-    const time_t due = mktime(&fields);
+    // 8. The fields are normalised as the calendar carries them; the alarm's time of day is
+    // the wall time of its own day, whatever the zone's offset there.
+    const time_t due = FirstMomentShowing(fields);
     const long long minutes = static_cast<long long>(due) / 60;
     if (minutes > INT32_MAX) return INT32_MAX;
     if (minutes < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(minutes);
+}
+
+}  // namespace
+
+int32_t NextAlarmTime(int index) {
+    bool today = false;
+    const int32_t due = DueMinute(index, false, today);
+    // Today's time of day already shown: after the clocks went back, the wall time that comes
+    // round again is not due a second time that day.
+    if (today && due <= clockState.clockTime / 60) return DueMinute(index, true, today);
+    return due;
 }
 
 int16_t WeekdayOfMinute(int32_t minute) {

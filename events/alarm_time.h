@@ -5,7 +5,9 @@
 
 // The first minute after the minute of clockState.clockTime that matches alarm index (0..9):
 // its time of day today or, when that is not later, tomorrow; moved to its date or to the first
-// selected weekday. Minutes since 1970 (seconds / 60). Changes nothing.
+// selected weekday. A wall time is due at the first moment the local clock shows it: the
+// earlier showing on the day the clocks go back (and not again that day), the moment of the
+// jump for a time the clocks skip. Minutes since 1970 (seconds / 60). Changes nothing.
 int32_t NextAlarmTime(int index);
 
 // The weekday (0 = Sunday) of a due minute, by localtime. A minute whose seconds fall outside

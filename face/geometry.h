@@ -47,3 +47,5 @@ void BuildFacePoints();
 // so that drawing it again with an erasing or inverting pen removes it. The DC's origin is
 // already at the face centre.
 void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor);
+// Where DrawHand puts the tip of a hand of this length at this face point.
+POINT HandTip(FacePoint point, float lengthFactor);

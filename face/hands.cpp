@@ -17,14 +17,20 @@ int Truncated(double value) { return static_cast<int>(std::trunc(value)); }
 
 }  // namespace
 
+POINT HandTip(FacePoint point, float lengthFactor) {
+    const double b = lengthFactor;
+    return {Truncated(point.x * b), Truncated(point.y * b)};
+}
+
 void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor) {
     const double x = point.x;
     const double y = point.y;
     const double b = lengthFactor;
     const double c = widthFactor;
     const double tail = HAND_TAIL;
-    const int tipX = Truncated(x * b);
-    const int tipY = Truncated(y * b);
+    const POINT tip = HandTip(point, lengthFactor);
+    const int tipX = tip.x;
+    const int tipY = tip.y;
     MoveTo(dc, tipX, tipY);
     if (lineOnly != 0) {
         LineTo(dc, 0, 0);

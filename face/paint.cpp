@@ -61,16 +61,23 @@ void PaintOverOldHands(HDC hdc, bool small) {
     DrawSecondHand(hdc, c.prevSecond);
 }
 
+// A readout box, widened to the line drawn in it last: a bold or long line can be wider
+// than the box, and what it left outside would stay on the face.
+void ClearBox(HDC hdc, RECT box, const RECT& lastLine) {
+    UnionRect(&box, &box, &lastLine);
+    Rectangle(hdc, box.left, box.top, box.right, box.bottom);
+}
+
 // 10.2: the readout boxes, each cleared only when its value changed.
 void ClearReadoutBoxes(HDC hdc) {
     const ClockState& c = clockState;
     if (c.dateStyle != 0 && (c.year != c.prevYear || c.month != c.prevMonth || c.day != c.prevDay)) {
-        Rectangle(hdc, -Scaled(DATE_BOX_HALF_WIDTH), -Scaled(BOX_OUTER_EDGE), Scaled(DATE_BOX_HALF_WIDTH),
-                  -Scaled(BOX_INNER_EDGE));
+        ClearBox(hdc, {-Scaled(DATE_BOX_HALF_WIDTH), -Scaled(BOX_OUTER_EDGE), Scaled(DATE_BOX_HALF_WIDTH),
+                       -Scaled(BOX_INNER_EDGE)}, c.dateLineBox);
     }
     if (c.timeStyle != 0 && (c.hourPos != c.prevHourPos || c.minute != c.prevMinute)) {
-        Rectangle(hdc, -Scaled(TIME_BOX_HALF_WIDTH), Scaled(BOX_INNER_EDGE), Scaled(TIME_BOX_HALF_WIDTH),
-                  Scaled(BOX_OUTER_EDGE));
+        ClearBox(hdc, {-Scaled(TIME_BOX_HALF_WIDTH), Scaled(BOX_INNER_EDGE), Scaled(TIME_BOX_HALF_WIDTH),
+                       Scaled(BOX_OUTER_EDGE)}, c.timeLineBox);
     }
 }
 
@@ -111,6 +118,15 @@ void DrawHourMarks(HDC hdc, int d) {
 
 }  // namespace
 
+void InvertShownSecondHand(HDC hdc) {
+    if (clockState.prevSecond < 0) return;
+    HPEN previous = SelectObject(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
+    const int rop = SetROP2(hdc, R2_NOTXORPEN);
+    DrawSecondHand(hdc, clockState.prevSecond);
+    SetROP2(hdc, rop);
+    DeleteObject(SelectObject(hdc, previous));
+}
+
 TickGeometry PrepareTickGeometry(int16_t clientWidth, int16_t clientHeight) {
     const int smaller = std::min<int>(clientWidth, clientHeight);
     faceGeometry.cardinalLength = static_cast<int16_t>(smaller / 7);
@@ -142,6 +158,8 @@ void PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPain
         DeleteObject(HBRUSH(SetClassWord(hwnd, GCW_HBRBACKGROUND, classBrush.value)));
         Rectangle(hdc, 0, 0, clientWidth, clientHeight);
     }
+    // An erased face, by the platform or by step 7, shows no countdown readout any more.
+    if ((isPaint && c.adjustMode != 2) || ((isPaint || fullRedraw) && c.adjustMode == 0)) c.timerReadoutBox = RECT{};
     // 8, 9. Origin at the face centre.
     const int halfWidth = clientWidth / 2;
     const int halfHeight = clientHeight / 2;

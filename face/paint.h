@@ -14,3 +14,9 @@ struct TickGeometry {
 TickGeometry PrepareTickGeometry(int16_t clientWidth, int16_t clientHeight);
 
 void PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPaint, const TickGeometry& geometry);
+
+// Inverts the second hand the face shows (the one the last tick left) once more, in a DC
+// whose origin is the face centre. What is drawn between two calls lies under the hand, as
+// if it had been there when the hand was drawn, so that it shows in its own colours once
+// the hand moves on. Without a hand yet, nothing.
+void InvertShownSecondHand(HDC hdc);

@@ -6,6 +6,7 @@
 
 #include "clock/state.h"
 #include "face/geometry.h"
+#include "face/paint.h"
 
 namespace {
 
@@ -25,15 +26,23 @@ void FillReadoutFont() {
     f.lfUnderline = static_cast<BYTE>(clockState.underline & 0xFF);
 }
 
-void DrawLine(HDC hdc, const char* text, UINT align, int y) {
+// Draws a line centred on the vertical through the face centre and returns its text box.
+RECT DrawLine(HDC hdc, const char* text, UINT align, int y) {
+    const int count = static_cast<int>(std::strlen(text));
     SetTextAlign(hdc, align);
-    TextOut(hdc, 0, y, text, static_cast<int>(std::strlen(text)));
+    TextOut(hdc, 0, y, text, count);
+    const DWORD extent = GetTextExtent(hdc, text, count);
+    const int width = LOWORD(extent);
+    const int top = (align & TA_BOTTOM) ? y - HIWORD(extent) : y;
+    return {-(width / 2), top, width - width / 2, top + HIWORD(extent)};
 }
 
 }  // namespace
 
 void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smallFace) {
-    const ClockState& c = clockState;
+    ClockState& c = clockState;
+    c.dateLineBox = RECT{};
+    c.timeLineBox = RECT{};
     // 1.
     SetBkColor(hdc, colors.background);
     SetBkMode(hdc, TRANSPARENT);
@@ -48,14 +57,14 @@ void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smal
         if (c.dateStyle != 0) {
             char date[READOUT_SIZE];
             MakeDateLine(date);
-            DrawLine(hdc, date, ALIGN_ABOVE, -Scaled(BOX_INNER_EDGE));
+            c.dateLineBox = DrawLine(hdc, date, ALIGN_ABOVE, -Scaled(BOX_INNER_EDGE));
         }
     }
     // 3. In a small face the time line is made for the title only.
     if (c.timeStyle != 0) {
         char time[READOUT_SIZE];
         MakeTimeLine(time);
-        if (!smallFace) DrawLine(hdc, time, ALIGN_BELOW, Scaled(BOX_INNER_EDGE));
+        if (!smallFace) c.timeLineBox = DrawLine(hdc, time, ALIGN_BELOW, Scaled(BOX_INNER_EDGE));
         if (IsIconic(hwnd) && c.timerLeft > 6000) SetIconTitle(hwnd, time);
     }
     // 4.
@@ -74,11 +83,27 @@ void DrawCountdownReadout(HWND hwnd, HDC hdc, const ReadoutColors& colors, int h
         SetIconTitle(hwnd, text);
         return;
     }
+    const int count = static_cast<int>(std::strlen(text));
+    const DWORD extent = GetTextExtent(hdc, text, count);
+    const RECT box{halfWidth - LOWORD(extent), halfHeight - HIWORD(extent), halfWidth, halfHeight};
+    // A shorter text than the last one (10:00, then 9:59) clears what the longer one covered.
+    // The second hand may cross there: what is cleared lies under it.
+    RECT& shown = clockState.timerReadoutBox;
+    const bool inside = shown.left >= box.left && shown.top >= box.top && shown.right <= box.right &&
+                        shown.bottom <= box.bottom;
+    if (!IsRectEmpty(&shown) && !inside) {
+        HBRUSH background = CreateSolidBrush(colors.background);
+        InvertShownSecondHand(hdc);
+        FillRect(hdc, &shown, background);
+        InvertShownSecondHand(hdc);
+        DeleteObject(background);
+    }
+    shown = box;
     SetTextAlign(hdc, ALIGN_CORNER);
     SetTextColor(hdc, colors.character);
     SetBkColor(hdc, colors.background);
     SetBkMode(hdc, OPAQUE);
-    TextOut(hdc, halfWidth, halfHeight, text, static_cast<int>(std::strlen(text)));
+    TextOut(hdc, halfWidth, halfHeight, text, count);
 }
 
 void SetIconTitle(HWND hwnd, const char* readout) {

@@ -8,3 +8,7 @@
 #include "platform/win16/profile.h"
 #include "platform/win16/mmsystem.h"
 #include "platform/win16/dialog.h"
+#include "platform/win16/lists.h"
+#include "platform/win16/commdlg.h"
+#include "platform/win16/scrollbar.h"
+#include "platform/win16/edit.h"

@@ -6,4 +6,5 @@ void RegisterResources() {
     platform::register_bitmap("wexbmp", WEXBMP_DIB, sizeof WEXBMP_DIB);
     platform::register_icon("rurudoro", RURUDORO_ICON, STANDARD_PALETTE);
     platform::register_icon("wex", WEX_ICON, STANDARD_PALETTE);
+    RegisterDialogTemplates();
 }

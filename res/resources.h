@@ -21,5 +21,13 @@ extern const uint8_t WEXBMP_DIB[WEXBMP_DIB_SIZE];
 
 std::vector<platform::MenuItemResource> PopMenuResource();
 
+// The About box's version line (the build's version) and its two credits lines.
+extern const char ABOUT_VERSION_LINE[];
+extern const char ABOUT_CREDITS_LINE_1[];
+extern const char ABOUT_CREDITS_LINE_2[];
+
+// The dialog templates, registered by name.
+void RegisterDialogTemplates();
+
 // Hands every resource above to the platform by name; call once before the program starts.
 void RegisterResources();

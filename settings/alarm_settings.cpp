@@ -99,6 +99,8 @@ void WriteAlarm(int index) {
 }  // namespace
 
 void LoadAlarmSettings() {
+    // One reading of the file for the whole section.
+    ProfileReadGroup group(SETTINGS_FILE);
     clockState.signalOn = ReadInteger("SignalON", 0);
     clockState.signalN = ReadInteger("SignalN", 0);
     if (clockState.signalOn == 2) {

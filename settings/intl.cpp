@@ -4,6 +4,7 @@
 #include "platform/win16.h"
 
 void ReadIntlSettings() {
+    ProfileReadGroup group("WIN.INI");  // one reading of the file for the section
     clockState.iDate = static_cast<int16_t>(GetProfileInt("intl", "iDate", 0));
     const int16_t prefix = static_cast<int16_t>(GetProfileInt("intl", "iTimePrefix", 1));
     const int16_t hours24 = static_cast<int16_t>(GetProfileInt("intl", "iTime", 0));

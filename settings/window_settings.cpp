@@ -109,6 +109,8 @@ const char* ReadNumberAfter(const char* text, char separator, int16_t& component
 }
 
 void LoadWindowSettings() {
+    // One reading of the file for the whole section.
+    ProfileReadGroup group(SETTINGS_FILE);
     for (const IntegerKey& entry : PLACEMENT_KEYS) clockState.*entry.field = ReadInteger(entry);
     for (int slot = 0; slot < COLOR_SLOTS; ++slot) ReadColor(slot);
     clockState.gomi = ReadInteger({"Gomi", &ClockState::gomi, 0});

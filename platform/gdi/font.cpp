@@ -7,6 +7,9 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <unordered_map>
+
+#include "platform/base/utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -21,14 +24,6 @@ namespace {
 constexpr int default_cell_height = 16;
 constexpr int max_cell_height = 512;  // keeps a wild LOGFONT from rendering gigantic glyphs
 constexpr size_t face_cache_size = 12;
-
-// Windows code page 1252 in 0x80..0x9F; the rest of the byte range is Latin-1.
-constexpr std::array<uint16_t, 32> cp1252_high = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-uint32_t unicode_from_ansi(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? cp1252_high[c - 0x80] : c; }
 
 struct FontRequest {
     std::string family;  // a fontconfig family
@@ -103,11 +98,14 @@ public:
         metrics_.strike_offset = metrics_.ascent / 3;
         empty_.advance = metrics_.ave_char_width;
     }
-    const Glyph& glyph(unsigned char) override { return empty_; }
+    const Glyph& glyph(uint32_t) override { return empty_; }
 
 private:
     Glyph empty_;
 };
+
+// A face of the machine's fonts that has the character, null when none has it.
+FT_Face fallback_face(uint32_t code_point);
 
 class FreeTypeFace final : public FontFace {
 public:
@@ -137,7 +135,8 @@ public:
             cell = std::max(1, static_cast<int>(std::lround(cell_units * em / upem)));
         }
         scale_ = em / upem;
-        FT_Set_Char_Size(face_, 0, std::max<FT_F26Dot6>(64, std::lround(em * 64)), 72, 72);
+        em_26_6_ = std::max<FT_F26Dot6>(64, std::lround(em * 64));
+        FT_Set_Char_Size(face_, 0, em_26_6_, 72, 72);
 
         const int want_weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
         embolden_ = want_weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
@@ -175,28 +174,39 @@ public:
     FreeTypeFace(const FreeTypeFace&) = delete;
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
-    const Glyph& glyph(unsigned char c) override {
-        std::optional<Glyph>& slot = glyphs_[c];
+    const Glyph& glyph(uint32_t c) override {
+        std::optional<Glyph>& slot = c < glyphs_.size() ? glyphs_[c] : others_[c];
         if (!slot) slot = render(c);
         return *slot;
     }
 
 private:
-    Glyph render(unsigned char c) {
+    Glyph render(uint32_t c) {
         Glyph g;
-        const FT_UInt index = FT_Get_Char_Index(face_, unicode_from_ansi(c));
-        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) {
+        FT_Face face = face_;
+        FT_UInt index = FT_Get_Char_Index(face_, c);
+        if (index == 0 && c >= 0x80) {
+            // Another face on the machine that has the character, at the same em size.
+            if (FT_Face other = fallback_face(c)) {
+                face = other;
+                index = FT_Get_Char_Index(face, c);
+                FT_Set_Char_Size(face, 0, em_26_6_, 72, 72);
+            }
+        }
+        // Hinted for a two-level raster, so that stems land on whole pixels.
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0) {
             g.advance = metrics_.ave_char_width;
             return g;
         }
-        FT_GlyphSlot slot = face_->glyph;
+        FT_GlyphSlot slot = face->glyph;
         if (embolden_) FT_GlyphSlot_Embolden(slot);
         if (oblique_) FT_GlyphSlot_Oblique(slot);
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         if (c < 0x20) return g;  // control characters take space but show nothing
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+        // Two levels, no blending: text drawn twice over itself gives the same pixels.
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
         const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return g;
         g.width = static_cast<int>(bitmap.width);
         g.height = static_cast<int>(bitmap.rows);
         g.left = slot->bitmap_left;
@@ -204,8 +214,8 @@ private:
         g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
         for (int y = 0; y < g.height; ++y) {
             const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-            std::memcpy(g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width), row,
-                        static_cast<size_t>(g.width));
+            uint8_t* out = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            for (int x = 0; x < g.width; ++x) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
         }
         return g;
     }
@@ -215,6 +225,8 @@ private:
     bool embolden_ = false;
     bool oblique_ = false;
     std::array<std::optional<Glyph>, 256> glyphs_;
+    std::unordered_map<uint32_t, std::optional<Glyph>> others_;
+    FT_F26Dot6 em_26_6_ = 64;
 };
 
 class FontEngine {
@@ -225,6 +237,9 @@ public:
     }
     ~FontEngine() {
         faces_.clear();
+        for (auto& [path, face] : fallbacks_) {
+            if (face) FT_Done_Face(face);
+        }
         if (ft_ok_) FT_Done_FreeType(library_);
         if (config_) FcConfigDestroy(config_);
     }
@@ -259,6 +274,44 @@ public:
     }
 
     size_t cached() const { return faces_.size(); }
+
+    FT_Face fallback(uint32_t cp) {
+        if (!config_ || !ft_ok_) return nullptr;
+        if (auto it = fallback_of_.find(cp); it != fallback_of_.end()) return it->second;
+        FT_Face found = nullptr;
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* chars = FcCharSetCreate();
+        FcCharSetAddChar(chars, cp);
+        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config_, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+            FcChar8* path = nullptr;
+            int index = 0;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+                FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                const std::string key = std::string(reinterpret_cast<const char*>(path)) + ":" + std::to_string(index);
+                auto it = fallbacks_.find(key);
+                if (it == fallbacks_.end()) {
+                    FT_Face face = nullptr;
+                    if (FT_New_Face(library_, reinterpret_cast<const char*>(path), index, &face) != 0 ||
+                        !FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+                        if (face) FT_Done_Face(face);
+                        face = nullptr;
+                    }
+                    it = fallbacks_.emplace(key, face).first;
+                }
+                if (it->second && FT_Get_Char_Index(it->second, cp) != 0) found = it->second;
+            }
+            FcPatternDestroy(match);
+        }
+        FcCharSetDestroy(chars);
+        FcPatternDestroy(pattern);
+        fallback_of_[cp] = found;
+        return found;
+    }
 
 private:
     std::unique_ptr<FontFace> open(const std::optional<FontFile>& file, const LOGFONT& lf, int height) {
@@ -304,6 +357,8 @@ private:
     FcConfig* config_ = nullptr;
     std::map<FontRequest, std::optional<FontFile>> files_;
     std::list<std::pair<FaceKey, std::unique_ptr<FontFace>>> faces_;
+    std::map<std::string, FT_Face> fallbacks_;            // by file and index, kept for the run
+    std::unordered_map<uint32_t, FT_Face> fallback_of_;  // by character, null: none has it
 };
 
 FontEngine& engine() {
@@ -311,11 +366,18 @@ FontEngine& engine() {
     return instance;
 }
 
+FT_Face fallback_face(uint32_t code_point) { return engine().fallback(code_point); }
+
 }  // namespace
 
 int FontFace::text_width(const char* text, int count) {
+    const std::string_view s(text, static_cast<size_t>(std::max(0, count)));
     int width = 0;
-    for (int i = 0; i < count; ++i) width += glyph(static_cast<unsigned char>(text[i])).advance;
+    for (size_t i = 0; i < s.size();) {
+        const ::platform::text::Decoded d = ::platform::text::decode(s, i);
+        width += glyph(d.code_point).advance;
+        i += static_cast<size_t>(d.length);
+    }
     return width;
 }
 
@@ -323,7 +385,7 @@ int FontFace::max_char_width() {
     if (max_char_width_ < 0) {
         max_char_width_ = 0;
         for (int c = 0x20; c <= 0xFF; ++c) {
-            max_char_width_ = std::max(max_char_width_, glyph(static_cast<unsigned char>(c)).advance);
+            max_char_width_ = std::max(max_char_width_, glyph(::platform::text::cp1252_to_unicode(static_cast<unsigned char>(c))).advance);
         }
     }
     return max_char_width_;

@@ -12,8 +12,8 @@
 
 namespace platform::gdi {
 
-// One rendered character: 8-bit coverage rows, placed relative to the pen position on the
-// baseline (left: pixels right of the pen; top: pixels above the baseline).
+// One rendered character: coverage rows of 0 or 255 (two-level glyphs), placed relative to
+// the pen position on the baseline (left: pixels right of the pen; top: pixels above the baseline).
 struct Glyph {
     int width = 0;
     int height = 0;
@@ -45,8 +45,9 @@ class FontFace {
 public:
     virtual ~FontFace() = default;
     const FontMetrics& metrics() const { return metrics_; }
-    // ANSI code page character.
-    virtual const Glyph& glyph(unsigned char c) = 0;
+    // A Unicode character; faces without it draw it from a face that has it.
+    virtual const Glyph& glyph(uint32_t code_point) = 0;
+    // The width of UTF-8 text (stray bytes count as code page 1252).
     int text_width(const char* text, int count);
     int max_char_width();
 

@@ -163,14 +163,18 @@ Rect draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point from, Poi
 }
 
 void add_stroke_spans(Point from, Point to, int width, const Rect& clip, SpanList& out) {
-    constexpr double eps = 1e-9;
-    const double bias = (width % 2 == 0) ? -0.5 : 0.0;
+    // Each pixel is sampled a hair below and right of its centre. A centre exactly on the
+    // outline then counts on the top and left sides and not on the bottom and right ones, so
+    // a stroke of width w is w pixels across at every width, and the choice never depends on
+    // rounding.
+    constexpr double nudge_x = 1.0 / 4096;
+    constexpr double nudge_y = 1.0 / 2048;
     const double r = width / 2.0;
     const double r2 = r * r;
-    const double ax = from.x + bias;
-    const double ay = from.y + bias;
-    const double bx = to.x + bias;
-    const double by = to.y + bias;
+    const double ax = from.x;
+    const double ay = from.y;
+    const double bx = to.x;
+    const double by = to.y;
     const double vx = bx - ax;
     const double vy = by - ay;
     const double length2 = vx * vx + vy * vy;
@@ -179,18 +183,19 @@ void add_stroke_spans(Point from, Point to, int width, const Rect& clip, SpanLis
     const int y_first = std::max(clip.top, static_cast<int>(std::floor(std::min(ay, by) - r)));
     const int y_last = std::min(clip.bottom - 1, static_cast<int>(std::ceil(std::max(ay, by) + r)));
     for (int y = y_first; y <= y_last; ++y) {
+        const double sy = y + nudge_y;
         double lo = std::numeric_limits<double>::infinity();
         double hi = -lo;
         for (auto [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
-            const double d = y - cy;
-            if (d * d > r2 + eps) continue;
-            const double h = std::sqrt(std::max(0.0, r2 - d * d));
+            const double d = sy - cy;
+            if (d * d >= r2) continue;
+            const double h = std::sqrt(r2 - d * d);
             lo = std::min(lo, cx - h);
             hi = std::max(hi, cx + h);
         }
         if (length2 > 0) {
             // The band: 0 <= (p - a).v <= |v|^2 and |(p - a) x v| <= r |v|.
-            const double ry = y - ay;
+            const double ry = sy - ay;
             double f0, f1, g0, g1;
             if (linear_band(vx, ry * vy - ax * vx, 0, length2, f0, f1) &&
                 linear_band(vy, -ax * vy - ry * vx, -r * length, r * length, g0, g1)) {
@@ -203,8 +208,9 @@ void add_stroke_spans(Point from, Point to, int width, const Rect& clip, SpanLis
             }
         }
         if (lo > hi) continue;
-        const double left = std::max(std::ceil(lo - eps), static_cast<double>(clip.left));
-        const double right = std::min(std::floor(hi + eps) + 1, static_cast<double>(clip.right));
+        // Pixels whose sample point x + nudge_x lies in [lo, hi].
+        const double left = std::max(std::ceil(lo - nudge_x), static_cast<double>(clip.left));
+        const double right = std::min(std::floor(hi - nudge_x) + 1, static_cast<double>(clip.right));
         if (left < right) out.push_back({y, static_cast<int>(left), static_cast<int>(right)});
     }
 }

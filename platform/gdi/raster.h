@@ -44,9 +44,10 @@ Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint
 Rect draw_thin_line(const Canvas& canvas, const Rect& clip, Point from, Point to, uint32_t pixel,
                     int rop2);
 
-// The sweep of a disc of diameter `width` (device pixels, >= 2) from `from` to `to`: one
-// convex run per row, round ends. An even width centres the disc half a pixel up and left,
-// so that the stroke covers exactly `width` rows or columns across.
+// The sweep of a disc of diameter `width` (device pixels, >= 2) from `from` to `to`, centred
+// on the pixel centres: one convex run per row, round ends. A pixel whose centre lies on the
+// outline counts on the top and left sides only, so that the stroke covers exactly `width`
+// rows or columns across; it covers every pixel of the thin line between the same ends.
 void add_stroke_spans(Point from, Point to, int width, const Rect& clip, SpanList& out);
 
 // The pixels of box.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/gdi/draw.h"
+#include "platform/base/utf8.h"
 #include "platform/gdi/font.h"
 
 using namespace platform;
@@ -97,10 +98,13 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     }
     const uint32_t color = pixel_from_colorref(dc.state.text_color);
     int pen_x = left;
-    for (int i = 0; i < count; ++i) {
-        const Glyph& g = face->glyph(static_cast<unsigned char>(text[i]));
+    const std::string_view utf8(text, static_cast<size_t>(count));
+    for (size_t i = 0; i < utf8.size();) {
+        const ::platform::text::Decoded d = ::platform::text::decode(utf8, i);
+        const Glyph& g = face->glyph(d.code_point);
         touched = touched.unite(draw_glyph(target.canvas, target.clip, g, pen_x + g.left, baseline - g.top, color));
         pen_x += g.advance;
+        i += static_cast<size_t>(d.length);
     }
     if (m.underline && width > 0) {
         const Rect line = Rect{left, baseline + m.underline_offset, left + width,

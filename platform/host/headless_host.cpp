@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/base/utf8.h"
 #include "platform/gdi/png.h"
 
 namespace platform::host {
@@ -61,6 +62,49 @@ void HeadlessHost::advance(int64_t microseconds) {
     changed_.wait(lock, [this] {
         return finished_ || (parked_ && virtual_monotonic_us_ == granted_until_us_ && events_.empty());
     });
+}
+
+void HeadlessHost::type_text(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t next = platform::text::next_char(utf8, i);
+        Event e;
+        e.kind = EventKind::key_down;
+        const char c = utf8[i];
+        if (next == i + 1 && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ')) {
+            e.virtual_key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        } else if (next == i + 1 && c >= 'A' && c <= 'Z') {
+            e.virtual_key = c;
+        }
+        e.text = utf8.substr(i, next - i);
+        inject(e);
+        e.kind = EventKind::key_up;
+        e.text.clear();
+        inject(e);
+        i = next;
+    }
+}
+
+HeadlessHost::TextInput HeadlessHost::text_input() {
+    std::lock_guard lock(mutex_);
+    return text_input_;
+}
+
+std::string HeadlessHost::clipboard_text() {
+    std::lock_guard lock(mutex_);
+    return clipboard_;
+}
+
+void HeadlessHost::set_clipboard_text(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    clipboard_ = text;
+}
+
+void HeadlessHost::set_text_input(WindowId window, bool active, const Rect& caret) {
+    std::lock_guard lock(mutex_);
+    text_input_.window = window;
+    text_input_.active = active;
+    text_input_.caret = caret;
+    ++text_input_.changes;
 }
 
 void HeadlessHost::set_wall_clock(int64_t wall_us) {

@@ -52,6 +52,17 @@ public:
     // Sets the computer's clock (the monotonic clock does not move): as when the user sets it.
     void set_wall_clock(int64_t wall_us);
     void inject(const Event& event);
+    // Types text as a keyboard does: for each character a key press that carries it (the
+    // virtual key of a letter, digit or space; 0 for the rest) and its release.
+    void type_text(const std::string& utf8);
+    // Where the program last said a text field has the focus (active) or lost it.
+    struct TextInput {
+        WindowId window = 0;
+        bool active = false;
+        Rect caret;
+        int changes = 0;
+    };
+    TextInput text_input();
     // A window manager starts (true) or goes (false), as on a real display.
     void set_window_manager(bool running);
     // The program's thread is done with the host (its WinMain returned).
@@ -89,6 +100,10 @@ public:
     void beep() override {}
     bool manages_windows() override;
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
+    // A clipboard of its own, which tests read and fill through the same two calls.
+    std::string clipboard_text() override;
+    void set_clipboard_text(const std::string& text) override;
+    void set_text_input(WindowId window, bool active, const Rect& caret) override;
 
 private:
     struct HostWindow {
@@ -116,6 +131,8 @@ private:
     bool woken_ = false;
     int wake_pipe_[2] = {-1, -1};  // free-running: wake() writes here, waiting polls it
     int watched_fd_ = -1;
+    std::string clipboard_;
+    TextInput text_input_;
     std::unique_ptr<HeadlessAudio> audio_ = create_headless_audio([this] { return monotonic_us(); });
 };
 

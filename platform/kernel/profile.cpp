@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/utf8.h"
 #include "platform/kernel/profile_file.h"
 #include "platform/kernel/profile_intl.h"
 #include "platform/kernel/profile_text.h"
@@ -24,7 +25,8 @@ constexpr const char* MAIN_PROFILE = "WIN.INI";
 std::string_view as_c_text(std::string_view value) { return value.substr(0, value.find('\0')); }
 
 int copy_text(std::string_view text, LPSTR buffer, int size) {
-    const size_t count = std::min(as_c_text(text).size(), static_cast<size_t>(size - 1));
+    // Never half a character: a cut UTF-8 sequence would be written back as two stray bytes.
+    const size_t count = platform::text::fit_bytes(as_c_text(text), static_cast<size_t>(size - 1));
     std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';
     return static_cast<int>(count);
@@ -153,3 +155,7 @@ BOOL ProfileWriteGroup::Commit() {
     token_ = 0;
     return done ? TRUE : FALSE;
 }
+
+ProfileReadGroup::ProfileReadGroup(LPCSTR file) : token_(begin_profile_read(file)) {}
+
+ProfileReadGroup::~ProfileReadGroup() { end_profile_read(token_); }

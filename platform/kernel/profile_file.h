@@ -1,10 +1,17 @@
 // Profile files on disk: where a name lives, reading a file whole, and changing it without
-// ever losing data. Every change reads the current file under an advisory lock (flock on a
-// separate lock file beside it), edits the text in memory and replaces the file atomically
-// (a temporary file in the same directory, written, fsynced, renamed over the old one, then the
-// directory fsynced). A writer killed at any moment leaves the old file or the new one, never
-// a mixture, and two processes writing at once keep each other's keys. Nothing is cached
-// between calls, except inside a write group, which holds the lock for its whole life.
+// ever losing data. Every change reads the current file under an advisory lock (flock on the
+// file itself, so no lock file is left), edits the text in memory and replaces the file
+// atomically (a temporary file in the same directory, written, fsynced, renamed over the old
+// one, then the directory fsynced). A writer killed at any moment leaves the old file or the
+// new one, never a mixture, and two processes writing at once keep each other's keys. Nothing
+// is cached between calls, except inside a write group, which holds the lock for its whole
+// life, and a read group, which reads the file once.
+//
+// Only a regular file is read; anything else (a FIFO, a device) reads as empty and is never
+// opened. Only a regular file owned by this process's user, writable by that user and no
+// larger than 1 MB is written, keeping its mode and group; a link is followed only to such a
+// file. A file larger than 1 MB reads as empty. Each refused or failed write is said on
+// stderr, once while the same problem stays.
 #pragma once
 
 #include <functional>
@@ -25,8 +32,8 @@ struct ProfilePath {
 // as given. Nothing when the name is refused or no settings directory can be found.
 std::optional<ProfilePath> resolve_profile_path(const char* file);
 
-// The text a reader sees now: the open write group's copy, else the file; a missing or
-// unreadable file reads as empty text.
+// The text a reader sees now: the open write group's copy, else the open read group's, else
+// the file; a missing, unreadable or refused file reads as empty text.
 std::string read_profile_text(const ProfilePath& path);
 
 // Applies edit to the file's text under the lock and writes the result back if it changed.
@@ -40,5 +47,10 @@ bool edit_profile(const ProfilePath& path, const std::function<void(std::string&
 // the group's edits.
 int begin_profile_group(const char* file);
 bool end_profile_group(int token);
+
+// Read groups: while one is open for a file, reads see the text it read at its start. Groups
+// for the same file nest. begin gives a token for end (0 for a refused name).
+int begin_profile_read(const char* file);
+void end_profile_read(int token);
 
 }  // namespace platform::kernel

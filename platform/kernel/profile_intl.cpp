@@ -1,11 +1,14 @@
 #include "platform/kernel/profile_intl.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstdlib>
 #include <strings.h>
 #include <vector>
+
+#include "platform/base/utf8.h"
 
 namespace platform::kernel {
 
@@ -102,34 +105,33 @@ int find_conversion(const std::vector<FormatPiece>& pieces, std::string_view set
     return -1;
 }
 
-// The locale's text in single-byte (Latin-1) text, the clock's only kind, or nothing.
-std::optional<std::string> single_byte_text(const std::string& text, const LocaleHandle& locale) {
+// The locale's text as UTF-8, the runtime's text, or nothing when it cannot be converted.
+std::optional<std::string> utf8_text(const std::string& text, const LocaleHandle& locale) {
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return text;
     const std::string codeset = locale.item(CODESET);
-    std::string out;
-    if (strcasecmp(codeset.c_str(), "UTF-8") == 0) {
+    if (strcasecmp(codeset.c_str(), "UTF-8") == 0 || strcasecmp(codeset.c_str(), "UTF8") == 0) {
         for (size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            if (lead < 0x80) {
-                out += static_cast<char>(lead);
-                ++i;
-            } else if ((lead & 0xE0) == 0xC0 && i + 1 < text.size() &&
-                       (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-                const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-                if (code < 0xA0 || code > 0xFF) return std::nullopt;
-                out += static_cast<char>(code);
-                i += 2;
-            } else {
-                return std::nullopt;
-            }
+            const ::platform::text::Decoded d = ::platform::text::decode(text, i);
+            if (!d.valid) return std::nullopt;
+            i += static_cast<size_t>(d.length);
         }
-        return out;
+        return text;
     }
-    const bool latin1 = strcasecmp(codeset.c_str(), "ISO-8859-1") == 0;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && (!latin1 || byte < 0xA0)) return std::nullopt;
-    }
-    return text;
+    iconv_t convert = iconv_open("UTF-8", codeset.c_str());
+    if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string in = text;
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in_at = in.data();
+    size_t in_left = in.size();
+    char* out_at = out.data();
+    size_t out_left = out.size();
+    const size_t done = iconv(convert, &in_at, &in_left, &out_at, &out_left);
+    iconv_close(convert);
+    if (done == static_cast<size_t>(-1) || in_left != 0) return std::nullopt;
+    out.resize(out.size() - out_left);
+    return out;
 }
 
 constexpr std::string_view DAY = "de";
@@ -151,7 +153,11 @@ std::optional<std::string> date_value(std::string_view key, const LocaleHandle& 
     }
     const int second = find_conversion(pieces, fields, first + 1);
     if (second != first + 2 || pieces[first + 1].text.empty()) return std::nullopt;
-    return single_byte_text(pieces[first + 1].text, locale);
+    // One separator stands between all three fields, or the locale has none to give
+    // (a year, month and day each with its own word).
+    const int third = find_conversion(pieces, fields, second + 1);
+    if (third == second + 2 && pieces[second + 1].text != pieces[first + 1].text) return std::nullopt;
+    return utf8_text(pieces[first + 1].text, locale);
 }
 
 std::optional<std::string> time_value(std::string_view key, const LocaleHandle& locale) {
@@ -172,13 +178,18 @@ std::optional<std::string> time_value(std::string_view key, const LocaleHandle& 
         pieces[hour + 2].conversion != 'M') {
         return std::nullopt;
     }
-    return single_byte_text(pieces[hour + 1].text, locale);
+    // Likewise one separator between hours, minutes and seconds.
+    if (hour + 4 < static_cast<int>(pieces.size()) && pieces[hour + 3].conversion == 0 &&
+        pieces[hour + 4].conversion == 'S' && pieces[hour + 3].text != pieces[hour + 1].text) {
+        return std::nullopt;
+    }
+    return utf8_text(pieces[hour + 1].text, locale);
 }
 
 std::optional<std::string> designator_value(nl_item what, const LocaleHandle& locale) {
     const std::string text = locale.item(what);
     if (text.empty()) return std::nullopt;
-    return single_byte_text(text, locale);
+    return utf8_text(text, locale);
 }
 
 }  // namespace

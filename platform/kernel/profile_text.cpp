@@ -65,17 +65,18 @@ Line classify(std::string_view text, size_t begin, size_t content_end, size_t en
     return line;
 }
 
+// The line that starts at begin.
+Line line_at(std::string_view text, size_t begin) {
+    const size_t newline = text.find('\n', begin);
+    const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+    size_t content_end = newline == std::string_view::npos ? text.size() : newline;
+    if (content_end > begin && text[content_end - 1] == '\r') --content_end;
+    return classify(text, begin, content_end, end);
+}
+
 std::vector<Line> split_lines(std::string_view text) {
     std::vector<Line> lines;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        const size_t newline = text.find('\n', begin);
-        size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
-        size_t content_end = newline == std::string_view::npos ? text.size() : newline;
-        if (content_end > begin && text[content_end - 1] == '\r') --content_end;
-        lines.push_back(classify(text, begin, content_end, end));
-        begin = end;
-    }
+    for (size_t begin = 0; begin < text.size(); begin = lines.back().end) lines.push_back(line_at(text, begin));
     return lines;
 }
 
@@ -145,20 +146,15 @@ std::optional<std::string_view> find_profile_value(std::string_view text, std::s
                                                    std::string_view key) {
     // A straight scan, without building the line table: reads are the common case.
     bool in_section = false;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        const size_t newline = text.find('\n', begin);
-        const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
-        size_t content_end = newline == std::string_view::npos ? text.size() : newline;
-        if (content_end > begin && text[content_end - 1] == '\r') --content_end;
-        const Line line = classify(text, begin, content_end, end);
+    for (size_t begin = 0; begin < text.size();) {
+        const Line line = line_at(text, begin);
         if (line.kind == LineKind::section) {
             if (in_section) return std::nullopt;  // the first section of the name wins
             in_section = same_name(line.name, section);
         } else if (in_section && line.kind == LineKind::key && same_name(line.name, key)) {
             return line.value;
         }
-        begin = end;
+        begin = line.end;
     }
     return std::nullopt;
 }
@@ -232,29 +228,37 @@ void set_profile_value(std::string& text, std::string_view section, std::string_
     section = trim(section);
     key = trim(key);
     const std::string_view eol = line_ending_of(text);
-    const std::vector<Line> lines = split_lines(text);
-    const std::optional<SectionSpan> span = find_section(lines, section);
-    if (!span) {
+    // A straight scan, as for reads: a save sets every key of a section, and a table of the
+    // lines of a large file for each key would cost its size many times over.
+    std::optional<Line> last;  // the section's header or its last key line
+    std::optional<Line> final_line;
+    for (size_t begin = 0; begin < text.size();) {
+        const Line line = line_at(text, begin);
+        final_line = line;
+        begin = line.end;
+        if (line.kind == LineKind::section) {
+            if (last) break;  // the first section of the name ends here
+            if (same_name(line.name, section)) last = line;
+        } else if (last && line.kind == LineKind::key) {
+            if (same_name(line.name, key)) {
+                // Keep the spelling the file already uses for the key.
+                const std::string replacement = std::string(line.name) + "=" + stored_value(value);
+                text.replace(line.begin, line.content_end - line.begin, replacement);
+                return;
+            }
+            last = line;
+        }
+    }
+    if (!last) {
         std::string added;
         added += line_break_needed(text, eol);
-        if (!lines.empty() && lines.back().begin != lines.back().content_end) added += eol;
+        if (final_line && final_line->begin != final_line->content_end) added += eol;
         added += "[" + std::string(section) + "]" + std::string(eol);
         added += std::string(key) + "=" + stored_value(value) + std::string(eol);
         text += added;
         return;
     }
-    size_t last = span->header;
-    for (size_t i = span->header + 1; i < span->end; ++i) {
-        if (lines[i].kind != LineKind::key) continue;
-        if (same_name(lines[i].name, key)) {
-            // Keep the spelling the file already uses for the key.
-            const std::string replacement = std::string(lines[i].name) + "=" + stored_value(value);
-            text.replace(lines[i].begin, lines[i].content_end - lines[i].begin, replacement);
-            return;
-        }
-        last = i;
-    }
-    insert_line_after(text, lines[last], std::string(key) + "=" + stored_value(value), eol);
+    insert_line_after(text, *last, std::string(key) + "=" + stored_value(value), eol);
 }
 
 void delete_profile_key(std::string& text, std::string_view section, std::string_view key) {

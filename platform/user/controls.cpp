@@ -2,7 +2,9 @@
 #include <strings.h>
 
 #include "platform/user/controls.h"
+#include "platform/user/controls_edit.h"
 #include "platform/user/dialog.h"
+#include "platform/user/list_box.h"
 
 namespace platform::user {
 
@@ -29,6 +31,9 @@ void ensure_control_classes() {
     register_builtin(DIALOG_CLASS, DefDlgProc);
     register_builtin("BUTTON", button_proc);
     register_builtin("STATIC", static_proc);
+    register_list_classes();
+    register_builtin("SCROLLBAR", scrollbar_proc);
+    register_edit_class();
 }
 
 std::shared_ptr<ControlData> control_data(HWND control) {

@@ -1,4 +1,4 @@
-// The built-in control classes ("BUTTON", "STATIC") and what they and the dialog manager
+// The built-in control classes ("BUTTON", "STATIC", "SCROLLBAR") and what they and the dialog manager
 // share: the control's own record, text layout with & mnemonics, and the colours a control
 // asks of its parent.
 #pragma once
@@ -51,6 +51,8 @@ void measure_lines(HDC hdc, const std::vector<TextLine>& lines, int* width, int*
 // Sends WM_CTLCOLOR for this control to its parent and returns the brush to paint with:
 // the parent's answer, or the window colour (white, black text) when it answers 0.
 HBRUSH control_color(HWND control, HDC hdc, WORD type);
+// What a parent that does not answer gives: the window colours, or the scroll-bar colour.
+HBRUSH default_control_color(HDC hdc, WORD type);
 
 // The system colours the controls paint with.
 inline constexpr COLORREF BUTTON_FACE = RGB(192, 192, 192);
@@ -66,6 +68,12 @@ inline constexpr COLORREF DESKTOP_COLOR = RGB(192, 192, 192);
 // Small drawing helpers that create and delete their own brushes.
 void fill_solid(HDC hdc, const RECT& r, COLORREF color);
 void frame_solid(HDC hdc, const RECT& r, COLORREF color, int thickness = 1);
+
+// The raised grey face of a push button, a scroll arrow or a thumb, inside its black
+// outline: a white highlight top and left, 2 px of shadow bottom and right; pushed in, 1 px
+// of shadow top and left.
+void draw_button_face(HDC hdc, const RECT& face, bool pressed);
+LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

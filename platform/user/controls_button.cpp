@@ -1,6 +1,7 @@
-// The "BUTTON" class: push buttons in the raised grey look, pushed in while held, one
-// WM_COMMAND per click. Check boxes, radio buttons and group boxes keep their state here too
-// and are drawn as labels until their own looks are built.
+// The "BUTTON" class: push buttons in the raised grey look, check boxes and radio buttons
+// with their glyphs, and group boxes; pushed in while held, one WM_COMMAND per click.
+#include <algorithm>
+
 #include "platform/user/controls.h"
 
 namespace platform::user {
@@ -33,6 +34,25 @@ void dotted_frame(HDC hdc, const RECT& r, COLORREF color) {
     }
 }
 
+// A button's text in its font, one line with its & mnemonic, and its size; the font that
+// was selected before is kept to be put back.
+struct Label {
+    std::vector<TextLine> lines;
+    int width = 0;
+    int height = 0;
+    HFONT previous;
+};
+
+Label select_label(HWND hwnd, HDC hdc, const ControlData& data) {
+    Label label;
+    char text[256];
+    GetWindowText(hwnd, text, sizeof text);
+    if (data.font) label.previous = SelectObject(hdc, data.font);
+    label.lines = layout_text(hdc, text, 0, false, true);
+    measure_lines(hdc, label.lines, &label.width, &label.height);
+    return label;
+}
+
 //   outline: black, 1 px (2 px for the default button), corners left in the background
 //   raised:  white highlight top and left, 2 px of shadow bottom and right
 //   pushed:  1 px of shadow top and left, face and text moved 1 px right and down
@@ -46,9 +66,117 @@ void paint_push_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style)
     fill_solid(hdc, {r.left + 1, r.bottom - outline, r.right - 1, r.bottom}, WINDOW_FRAME);
     fill_solid(hdc, {r.left, r.top + 1, r.left + outline, r.bottom - 1}, WINDOW_FRAME);
     fill_solid(hdc, {r.right - outline, r.top + 1, r.right, r.bottom - 1}, WINDOW_FRAME);
-    RECT face{r.left + outline, r.top + outline, r.right - outline, r.bottom - outline};
+    draw_button_face(hdc, {r.left + outline, r.top + outline, r.right - outline, r.bottom - outline}, data.pressed);
+
+    const Label label = select_label(hwnd, hdc, data);
+    const std::vector<TextLine>& lines = label.lines;
+    const int width = label.width, height = label.height;
+    const int shift = data.pressed ? 1 : 0;
+    const int left = (r.left + r.right - width) / 2 + shift;
+    const int top = (r.top + r.bottom - height) / 2 + shift;
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, IsWindowEnabled(hwnd) ? BUTTON_TEXT : GRAY_TEXT);
+    draw_text_lines(hdc, lines, left, top, left + width, TA_LEFT);
+    if (data.focused && width > 0) dotted_frame(hdc, {left - 2, top, left + width + 2, top + height}, BUTTON_TEXT);
+    if (label.previous) SelectObject(hdc, label.previous);
+}
+
+// Check box and radio glyphs, 13 x 13 and 12 x 12 pixels: '#' the outline, '+' the pixels
+// a pushed glyph adds to it, '*' the check, '.' the window-coloured inside, ' ' the
+// background behind the control.
+constexpr const char* CHECK_BOX[] = {
+    "#############", "#+++++++++++#", "#+*.......*+#", "#+.*.....*.+#", "#+..*...*..+#",
+    "#+...*.*...+#", "#+....*....+#", "#+...*.*...+#", "#+..*...*..+#", "#+.*.....*.+#",
+    "#+*.......*+#", "#+++++++++++#", "#############",
+};
+constexpr const char* RADIO_BUTTON[] = {
+    "    ####    ", "  ##++++##  ", " #++....++# ", " #+..**..+# ", "#+..****..+#", "#+.******.+#",
+    "#+.******.+#", "#+..****..+#", " #+..**..+# ", " #++....++# ", "  ##++++##  ", "    ####    ",
+};
+constexpr int GLYPH_TEXT_GAP = 4;  // pixels between the glyph and the text
+
+// The check sits in the box's 11 x 11 inside, corner to corner, where the pushed outline
+// does not cover it.
+void draw_glyph(HDC hdc, int left, int top, bool radio, bool checked, bool pushed) {
+    const char* const* rows = radio ? RADIO_BUTTON : CHECK_BOX;
+    const int size = radio ? 12 : 13;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const char c = rows[y][x];
+            COLORREF color = WINDOW_COLOR;
+            if (c == ' ') continue;
+            if (c == '#' || (c == '+' && pushed)) color = WINDOW_FRAME;
+            if (c == '*' && checked) color = WINDOW_FRAME;
+            // The check box's X runs under the pushed outline only where that outline is.
+            if (!radio && c == '+' && !pushed && checked && (x == y || x == size - 1 - y)) color = WINDOW_FRAME;
+            SetPixel(hdc, left + x, top + y, color);
+        }
+    }
+}
+
+// Check boxes and radio buttons: the parent's brush behind glyph and text, the text in the
+// DC's colours and background mode as the parent left them; focus dotted around the text.
+void paint_check_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(hdc, &r, control_color(hwnd, hdc, CTLCOLOR_BTN));
+    const DWORD type = style & BS_TYPEMASK;
+    const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+    const int size = radio ? 12 : 13;
+    const bool left_text = (style & BS_LEFTTEXT) != 0;
+    const int glyph_left = left_text ? r.right - size : 0;
+    draw_glyph(hdc, glyph_left, (r.bottom - size) / 2, radio, data.check != 0, data.pressed);
+
+    const Label label = select_label(hwnd, hdc, data);
+    const std::vector<TextLine>& lines = label.lines;
+    const int width = label.width, height = label.height;
+    const int left = left_text ? std::max(0, glyph_left - GLYPH_TEXT_GAP - width) : size + GLYPH_TEXT_GAP;
+    const int top = (r.bottom - height) / 2;
+    if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GRAY_TEXT);
+    draw_text_lines(hdc, lines, left, top, left + width, TA_LEFT);
+    if (data.focused && width > 0) dotted_frame(hdc, {left - 1, top, left + width + 1, top + height}, BUTTON_TEXT);
+    if (label.previous) SelectObject(hdc, label.previous);
+}
+
+// A group box: a black frame whose top runs through the middle of the text; only the text's
+// place is filled with the parent's brush, so the controls inside are never painted over.
+void paint_group_box(HWND hwnd, HDC hdc, const ControlData& data) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH background = control_color(hwnd, hdc, CTLCOLOR_BTN);
+    const Label label = select_label(hwnd, hdc, data);
+    const std::vector<TextLine>& lines = label.lines;
+    const int width = label.width, height = label.height;
+    const int middle = height / 2;
+    frame_solid(hdc, {r.left, r.top + middle, r.right, r.bottom}, WINDOW_FRAME);
+    if (width > 0) {
+        constexpr int TEXT_LEFT = 8;
+        const RECT behind{TEXT_LEFT - 2, 0, std::min<int>(r.right - 1, TEXT_LEFT + width + 2), height};
+        FillRect(hdc, &behind, background);
+        if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GRAY_TEXT);
+        draw_text_lines(hdc, lines, TEXT_LEFT, 0, TEXT_LEFT + width, TA_LEFT);
+    }
+    if (label.previous) SelectObject(hdc, label.previous);
+}
+
+// A focused push button of a dialog looks like the default button (the thick outline, and
+// Enter sends its id), and the default button lends its look for that time.
+void move_default_look(HWND button, bool to_button) {
+    const HWND dialog = GetParent(button);
+    const DWORD answer = static_cast<DWORD>(SendMessage(dialog, DM_GETDEFID, 0, 0));
+    if (HIWORD(answer) != DC_HASDEFID || LOWORD(answer) == GetDlgCtrlID(button)) return;
+    SendMessage(button, BM_SETSTYLE, to_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    const HWND default_button = GetDlgItem(dialog, LOWORD(answer));
+    if (default_button && (SendMessage(default_button, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        SendMessage(default_button, BM_SETSTYLE, to_button ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
+}  // namespace
+
+void draw_button_face(HDC hdc, const RECT& face, bool pressed) {
     fill_solid(hdc, face, BUTTON_FACE);
-    if (data.pressed) {
+    if (pressed) {
         fill_solid(hdc, {face.left, face.top, face.right, face.top + 1}, BUTTON_SHADOW);
         fill_solid(hdc, {face.left, face.top, face.left + 1, face.bottom}, BUTTON_SHADOW);
     } else {
@@ -57,38 +185,7 @@ void paint_push_button(HWND hwnd, HDC hdc, const ControlData& data, DWORD style)
         fill_solid(hdc, {face.left + 1, face.bottom - 2, face.right, face.bottom}, BUTTON_SHADOW);
         fill_solid(hdc, {face.right - 2, face.top + 1, face.right, face.bottom}, BUTTON_SHADOW);
     }
-
-    char text[256];
-    GetWindowText(hwnd, text, sizeof text);
-    HFONT previous = data.font ? SelectObject(hdc, data.font) : HFONT();
-    const std::vector<TextLine> lines = layout_text(hdc, text, 0, false, true);
-    int width = 0, height = 0;
-    measure_lines(hdc, lines, &width, &height);
-    const int shift = data.pressed ? 1 : 0;
-    const int left = (r.left + r.right - width) / 2 + shift;
-    const int top = (r.top + r.bottom - height) / 2 + shift;
-    SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, IsWindowEnabled(hwnd) ? BUTTON_TEXT : GRAY_TEXT);
-    draw_text_lines(hdc, lines, left, top, left + width, TA_LEFT);
-    if (data.focused && width > 0) dotted_frame(hdc, {left - 2, top, left + width + 2, top + height}, BUTTON_TEXT);
-    if (previous) SelectObject(hdc, previous);
 }
-
-// The other kinds, until they are drawn as themselves: their text on the parent's colours.
-void paint_label_button(HWND hwnd, HDC hdc, const ControlData& data) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    HBRUSH background = control_color(hwnd, hdc, CTLCOLOR_BTN);
-    FillRect(hdc, &r, background);
-    char text[256];
-    GetWindowText(hwnd, text, sizeof text);
-    HFONT previous = data.font ? SelectObject(hdc, data.font) : HFONT();
-    SetBkMode(hdc, TRANSPARENT);
-    draw_text_lines(hdc, layout_text(hdc, text, r.right, true, true), r.left, r.top, r.right, TA_LEFT);
-    if (previous) SelectObject(hdc, previous);
-}
-
-}  // namespace
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Held for the whole call: a click may destroy the button under us.
@@ -102,8 +199,12 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         if (type == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (type == BS_GROUPBOX) return DLGC_STATIC;
         return DLGC_BUTTON;
     }
+    case WM_NCHITTEST:
+        if ((style & BS_TYPEMASK) == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SETFONT:
         data->font = HFONT(wParam);
         if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);
@@ -117,12 +218,14 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETFOCUS:
         data->focused = true;
+        if ((style & BS_TYPEMASK) == BS_PUSHBUTTON) move_default_look(hwnd, true);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_KILLFOCUS:
         data->focused = false;
         data->space_down = false;
         if (!data->tracking) set_pressed(hwnd, *data, false);
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) move_default_look(hwnd, false);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_LBUTTONDOWN:
@@ -184,8 +287,10 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         HDC hdc = BeginPaint(hwnd, &ps);
         if (is_push(style)) {
             paint_push_button(hwnd, hdc, *data, style);
+        } else if ((style & BS_TYPEMASK) == BS_GROUPBOX) {
+            paint_group_box(hwnd, hdc, *data);
         } else {
-            paint_label_button(hwnd, hdc, *data);
+            paint_check_button(hwnd, hdc, *data, style);
         }
         EndPaint(hwnd, &ps);
         return 0;
@@ -195,3 +300,16 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace platform::user
+
+void CheckDlgButton(HWND dialog, int id, UINT check) { SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0); }
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+void CheckRadioButton(HWND dialog, int first, int last, int check) {
+    for (int id = first; id <= last; ++id) {
+        if (id != check) SendDlgItemMessage(dialog, id, BM_SETCHECK, 0, 0);
+    }
+    SendDlgItemMessage(dialog, check, BM_SETCHECK, 1, 0);
+}

@@ -27,8 +27,8 @@ void paint_text(HWND hwnd, HDC hdc, const ControlData& data, DWORD style) {
     const DWORD type = style & SS_TYPEMASK;
     const bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
     const UINT align = type == SS_CENTER ? TA_CENTER : type == SS_RIGHT ? TA_RIGHT : TA_LEFT;
+    // The text keeps the colours and background mode the parent set in WM_CTLCOLOR.
     if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GRAY_TEXT);
-    SetBkMode(hdc, TRANSPARENT);
     draw_text_lines(hdc, layout_text(hdc, text, r.right, wrap, !(style & SS_NOPREFIX)), 0, 0, r.right, align);
     if (previous) SelectObject(hdc, previous);
 }
@@ -64,6 +64,7 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (icon) load_named_icon(hwnd, *data);
         return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_NCHITTEST: return HTTRANSPARENT;  // clicks reach what lies under a static
     case WM_SETFONT:
         data->font = HFONT(wParam);
         if (LOWORD(static_cast<DWORD>(lParam))) InvalidateRect(hwnd, nullptr, TRUE);

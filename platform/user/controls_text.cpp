@@ -116,10 +116,14 @@ HBRUSH control_color(HWND control, HDC hdc, WORD type) {
     LRESULT answer = 0;
     if (parent) answer = SendMessage(parent, WM_CTLCOLOR, hdc.value, MAKELPARAM(control.value, type));
     HBRUSH brush(static_cast<uint16_t>(answer));
-    if (brush) return brush;
+    return brush ? brush : default_control_color(hdc, type);
+}
+
+HBRUSH default_control_color(HDC hdc, WORD type) {
     SetTextColor(hdc, WINDOW_TEXT);
     SetBkColor(hdc, WINDOW_COLOR);
-    return HBRUSH(GetStockObject(WHITE_BRUSH));
+    // A scroll bar's shaft is the scroll-bar colour, everything else the window colour.
+    return HBRUSH(GetStockObject(type == CTLCOLOR_SCROLLBAR ? LTGRAY_BRUSH : WHITE_BRUSH));
 }
 
 void fill_solid(HDC hdc, const RECT& r, COLORREF color) {

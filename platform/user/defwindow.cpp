@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/utf8.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/state.h"
 
@@ -157,7 +158,7 @@ void size_loop(HWND hwnd, int edge) {
     const bool top = edge == 3 || edge == 4 || edge == 5;
     const bool bottom = edge == 6 || edge == 7 || edge == 8;
     track_mouse(hwnd, by_mouse, [=](const Rect& original, int dx, int dy) {
-        constexpr int min_size = 32;
+        const int min_size = GetSystemMetrics(SM_CXMINTRACK);
         Rect r = original;
         if (left) r.left = std::min(original.left + dx, original.right - min_size);
         if (right) r.right = std::max(original.right + dx, original.left + min_size);
@@ -300,7 +301,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
         char* buffer = PointerFromLParam<char>(lParam);
         if (!buffer || wParam == 0) return 0;
-        const size_t n = std::min<size_t>(w->text.size(), wParam - 1u);
+        const size_t n = text::fit_bytes(w->text, wParam - 1u);  // never half a character
         std::memcpy(buffer, w->text.data(), n);
         buffer[n] = '\0';
         return static_cast<LRESULT>(n);

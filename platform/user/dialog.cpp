@@ -71,10 +71,7 @@ LRESULT default_processing(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         FillRect(hdc, &r, brush);
         return 1;
     }
-    case WM_CTLCOLOR:
-        SetTextColor(HDC(wParam), WINDOW_TEXT);
-        SetBkColor(HDC(wParam), WINDOW_COLOR);
-        return HBRUSH(GetStockObject(WHITE_BRUSH)).value;
+    case WM_CTLCOLOR: return default_control_color(HDC(wParam), HIWORD(static_cast<DWORD>(lParam))).value;
     case WM_CLOSE: {
         const HWND cancel = GetDlgItem(dialog, IDCANCEL);
         if (!cancel || IsWindowEnabled(cancel)) {

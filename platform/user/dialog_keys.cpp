@@ -171,7 +171,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     for (int step = 1; step < size; ++step) {
         const int offset = ((at - first) + (previous ? -step : step) + size * 2) % size;
         const HWND c = controls[static_cast<size_t>(first + offset)];
-        if (can_focus(c) && !class_is(c, "STATIC")) return c;
+        if (can_focus(c) && !(SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) return c;
     }
     return control;
 }

@@ -1,9 +1,11 @@
 // Host events become Windows input messages: mouse messages to the window under the
 // pointer (or the capture), keys to the focus, and window-system changes to the window.
 #include <cstdlib>
+#include <deque>
 
 #include "platform/runtime.h"
 #include "platform/user/state.h"
+#include "platform/user/typed_text.h"
 
 using namespace platform;
 using namespace platform::user;
@@ -41,6 +43,10 @@ Window* child_at(Window* w, Point client) {
     for (auto& [handle, child] : state().windows) {
         if (child->destroyed || !(child->style & WS_CHILD) || child->parent != w->handle) continue;
         if (!(child->style & WS_VISIBLE) || !child->rect.contains(client)) continue;
+        // A static or a group box lets the clicks through to the controls under it.
+        const Point screen = client_origin_on_screen(*w);
+        const LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x + client.x), static_cast<WORD>(screen.y + client.y));
+        if (SendMessage(child->handle, WM_NCHITTEST, 0, at) == HTTRANSPARENT) continue;
         const Rect insets = frame_insets(child->style);
         Point inner{client.x - child->rect.left - insets.left, client.y - child->rect.top - insets.top};
         Window* deeper = child_at(child.get(), inner);
@@ -169,17 +175,39 @@ void mouse_event(const host::Event& e) {
                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
-void key_event(const host::Event& e) {
+struct TypedText {
+    MSG key_down;
+    std::string text;
+};
+// Presses waiting for TranslateMessage; a program that never translates leaves a few here,
+// which the next translated press clears.
+std::deque<TypedText> typed_texts;
+constexpr size_t max_typed_texts = 64;
+
+bool same_message(const MSG& a, const MSG& b) {
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+           a.time == b.time;
+}
+
+// The window keys go to: the focus, else the active window, else the event's own.
+Window* key_target(const host::Event& e) {
     State& s = state();
-    HWND target = find_window(s.focus) ? s.focus : s.active;
-    Window* w = find_window(target);
-    if (!w) {
-        Window* top = find_top_level(e.window);
-        if (!top) return;
-        w = top;
-        target = top->handle;
-    }
-    if (!enabled_chain(w)) return;
+    Window* w = find_window(find_window(s.focus) ? s.focus : s.active);
+    if (!w) w = find_top_level(e.window);
+    return w && enabled_chain(w) ? w : nullptr;
+}
+
+// What an input method committed: one WM_CHAR per byte of its UTF-8, lead byte first.
+void text_event(const host::Event& e) {
+    Window* w = key_target(e);
+    if (!w) return;
+    for (unsigned char c : e.text) queue_input(w->handle, WM_CHAR, c, 1);
+}
+
+void key_event(const host::Event& e) {
+    Window* w = key_target(e);
+    if (!w) return;
+    const HWND target = w->handle;
     const bool up = e.kind == host::EventKind::key_up;
     DWORD flags = 1 | (static_cast<DWORD>(e.scan_code & 0xFF) << 16);
     if (e.alt) flags |= 1u << 29;
@@ -188,11 +216,28 @@ void key_event(const host::Event& e) {
     const bool system = e.alt || e.virtual_key == VK_MENU || e.virtual_key == 0x79;  // F10
     const UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
     queue_input(target, message, static_cast<WPARAM>(e.virtual_key), static_cast<LPARAM>(flags));
+    if (!up && !e.text.empty()) remember_typed_text(state().input.back(), e.text);
 }
 
 }  // namespace
 
 namespace platform::user {
+
+void remember_typed_text(const MSG& key_down, const std::string& text) {
+    if (typed_texts.size() == max_typed_texts) typed_texts.pop_front();
+    typed_texts.push_back({key_down, text});
+}
+
+std::string take_typed_text(const MSG& key_down) {
+    for (auto it = typed_texts.begin(); it != typed_texts.end(); ++it) {
+        if (same_message(it->key_down, key_down)) {
+            std::string text = std::move(it->text);
+            typed_texts.erase(typed_texts.begin(), it + 1);
+            return text;
+        }
+    }
+    return {};
+}
 
 void handle_host_event(const host::Event& e) {
     State& s = state();
@@ -207,6 +252,7 @@ void handle_host_event(const host::Event& e) {
     case host::EventKind::button_up: mouse_event(e); break;
     case host::EventKind::key_down:
     case host::EventKind::key_up: key_event(e); break;
+    case host::EventKind::text: text_event(e); break;
     case host::EventKind::focus_gained:
         // A menu's window may get the focus where no window manager runs; its owner stays active.
         if (Window* w = find_top_level(e.window); w && enabled_chain(w) && !is_menu_window(*w)) {

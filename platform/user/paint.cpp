@@ -103,9 +103,16 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
     if (r.intersect(w->update) == w->update) w->update = {};
 }
 
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     Window* w = find_window(hwnd);
     if (!w) return FALSE;
+    // Asked to, the background of an update marked for erasing is erased now, not at BeginPaint.
+    if (erase && w->erase_pending && !w->update.empty()) {
+        if (HDC hdc = client_dc(*w, w->update)) {
+            if (SendMessage(hwnd, WM_ERASEBKGND, hdc.value, 0)) w->erase_pending = false;
+            gdi::delete_dc(hdc);
+        }
+    }
     if (rect) *rect = to_win(w->update);
     return w->update.empty() ? FALSE : TRUE;
 }

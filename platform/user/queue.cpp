@@ -4,6 +4,7 @@
 
 #include "platform/mmsystem/sound.h"
 #include "platform/user/state.h"
+#include "platform/user/typed_text.h"
 
 using namespace platform;
 using namespace platform::user;
@@ -160,22 +161,36 @@ void WaitMessage() {
     }
 }
 
+// Every character a layout or input method types becomes WM_CHAR (WM_SYSCHAR with Alt),
+// one message per byte of its UTF-8, lead byte first, as a double-byte system sends lead and
+// trail bytes: WPARAM has 16 bits, and a program that reads its text back gets exactly these
+// bytes. Ctrl with a letter and the editing keys give their control characters.
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     const int vk = msg->wParam;
+    const std::string typed = take_typed_text(*msg);
     const bool shift = state().host->key_down_now(VK_SHIFT);
-    int ch = 0;
-    if (vk >= 'A' && vk <= 'Z') {
-        ch = shift ? vk : vk - 'A' + 'a';
+    const bool control = state().host->key_down_now(VK_CONTROL);
+    const bool alt = (static_cast<DWORD>(msg->lParam) & (1u << 29)) != 0;
+    std::string chars;
+    if (control && !alt && vk >= 'A' && vk <= 'Z') {
+        chars = static_cast<char>(vk - 'A' + 1);
+    } else if (vk == VK_BACK || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB) {
+        chars = static_cast<char>(vk);
+    } else if (!typed.empty()) {
+        chars = typed;
+    } else if (vk >= 'A' && vk <= 'Z') {
+        // A host that tells no text: the US layout's letters, digits and space.
+        chars = static_cast<char>(shift ? vk : vk - 'A' + 'a');
     } else if (vk >= '0' && vk <= '9') {
         static constexpr char shifted[] = ")!@#$%^&*(";
-        ch = shift ? shifted[vk - '0'] : vk;
-    } else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB) {
-        ch = vk;
+        chars = shift ? shifted[vk - '0'] : static_cast<char>(vk);
+    } else if (vk == VK_SPACE) {
+        chars = ' ';
     }
-    if (!ch) return FALSE;
+    if (chars.empty()) return FALSE;
     const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    state().posted.push_back(make_message(msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam));
+    for (unsigned char c : chars) state().posted.push_back(make_message(msg->hwnd, message, c, msg->lParam));
     return TRUE;
 }
 

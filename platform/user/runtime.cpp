@@ -168,6 +168,8 @@ int GetSystemMetrics(int index) {
     case SM_CYFULLSCREEN: return work.height() - 20;
     case SM_CXFRAME:
     case SM_CYFRAME: return 4;
+    case SM_CXMINTRACK:
+    case SM_CYMINTRACK: return 32;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
     default: return 0;

@@ -79,6 +79,11 @@ inline constexpr UINT BM_SETCHECK = WM_USER + 1;
 inline constexpr UINT BM_GETSTATE = WM_USER + 2;
 inline constexpr UINT BM_SETSTATE = WM_USER + 3;
 inline constexpr UINT BM_SETSTYLE = WM_USER + 4;
+// Check states by control id: BM_SETCHECK and BM_GETCHECK. CheckRadioButton checks one id
+// and unchecks every other id from first to last.
+void CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+void CheckRadioButton(HWND dialog, int first, int last, int check);
 
 // Static styles and messages.
 inline constexpr DWORD SS_LEFT = 0x00;

@@ -209,3 +209,8 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
+
+// Presenting: what has been drawn reaches the screen now, and the call returns once the
+// next display refresh is due (about 16.7 ms later), for drawings animated frame by frame.
+// Input that arrives meanwhile waits in the queue. Returns 0 (S_OK).
+LONG DwmFlush();

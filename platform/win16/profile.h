@@ -2,7 +2,9 @@
 // stand-in for the Windows directory ($XDG_CONFIG_HOME/horovane, else ~/.config/horovane);
 // an absolute path is taken as given. Nothing is cached between calls, so several running
 // programs can share a file; writes replace the file atomically under a lock and never
-// drop another writer's keys.
+// drop another writer's keys. Only a regular file is read (anything else reads as empty), and
+// only a regular file of the user's own that is not read-only is written; a file larger than
+// 1 MB reads as empty and is never written. A refused or failed write is said once on stderr.
 #pragma once
 
 #include "platform/win16/types.h"
@@ -46,6 +48,20 @@ public:
     ProfileWriteGroup& operator=(const ProfileWriteGroup&) = delete;
     // Ends the group now: TRUE when the file holds its changes (FALSE leaves the old file).
     BOOL Commit();
+
+private:
+    int token_;
+};
+
+// Not a Windows interface. While a group exists, reads of the file see the text read when the
+// group began, so loading a whole section reads the file once. Groups on one file nest; an
+// open write group for the file still wins.
+class ProfileReadGroup {
+public:
+    explicit ProfileReadGroup(LPCSTR file);
+    ~ProfileReadGroup();
+    ProfileReadGroup(const ProfileReadGroup&) = delete;
+    ProfileReadGroup& operator=(const ProfileReadGroup&) = delete;
 
 private:
     int token_;

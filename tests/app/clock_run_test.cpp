@@ -99,6 +99,43 @@ TEST_F(ClockRun, SavedRectangleFollowsOnlyNormalWindowsSmallerThanTheScreen) {
     EXPECT_EQ(clockState.clientWidth, 1024) << "but its client size follows";
 }
 
+TEST_F(ClockRun, TheSavedRectangleIsBroughtOntoTheScreenAndKept) {
+    struct Case {
+        const char* situation;
+        int x, y, width, height;
+        platform::Rect screen;
+        platform::Rect expected;
+    };
+    const platform::Rect vga{0, 0, 640, 480};
+    const platform::Rect xga{0, 0, 1024, 768};
+    const Case cases[] = {
+        {"an ordinary rectangle is kept", 30, 80, 300, 240, xga, {30, 80, 330, 320}},
+        {"partly off the left edge is kept", -100, 80, 300, 240, xga, {-100, 80, 200, 320}},
+        {"32767 square is the screen", 0, 0, 32767, 32767, xga, {0, 0, 1024, 768}},
+        {"20000 square is the screen", 30, 80, 20000, 20000, xga, {0, 0, 1024, 768}},
+        {"size 0 is the smallest frame", 30, 80, 0, 0, xga, {30, 80, 62, 112}},
+        {"a negative size is the smallest frame", 30, 80, -500, -7, xga, {30, 80, 62, 112}},
+        {"far right and below", 5000, 5000, 300, 240, xga, {724, 528, 1024, 768}},
+        {"far left and above", -5000, -5000, 300, 240, xga, {0, 0, 300, 240}},
+        {"above the top edge", 30, -10, 300, 240, xga, {30, 0, 330, 240}},
+        {"only a sliver on the right", 1000, 80, 300, 240, xga, {724, 80, 1024, 320}},
+        {"a 1920 x 1080 clock on a 640 x 480 screen", 100, 50, 1920, 1080, vga, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        write_settings("xPosi=" + std::to_string(c.x) + "\nyPosi=" + std::to_string(c.y) +
+                       "\nxSize=" + std::to_string(c.width) + "\nySize=" + std::to_string(c.height) + "\n");
+        ProgramRun run([] { return run_clock(SW_SHOWNORMAL); }, testing_support::june_noon_us, c.screen);
+        EXPECT_EQ(run.host().window_info(run.main_host_window()).rect, c.expected);
+        EXPECT_EQ(run.end_session(), 0);
+        const platform::Rect& e = c.expected;
+        const std::string saved = "xPosi=" + std::to_string(e.left) + "\nyPosi=" + std::to_string(e.top) +
+                                  "\nxSize=" + std::to_string(e.width()) + "\nySize=" + std::to_string(e.height());
+        EXPECT_NE(settings_text().find(saved), std::string::npos) << "what was on the screen is kept\n"
+                                                                  << settings_text();
+    }
+}
+
 TEST_F(ClockRun, StartsMinimisedWithTheStandardFrame) {
     ProgramRun run([] { return run_clock(SW_SHOWMINNOACTIVE); });
     EXPECT_EQ(run.host().window_info(run.main_host_window()).show, platform::host::ShowState::minimized);

@@ -359,8 +359,9 @@ TEST_F(Commands, ThePopupOpensOnTheRightPressAndItsReleaseChoosesNothing) {
     mouse(EventKind::button_up, MouseButton::right, x + 30, y + 8);
     EXPECT_EQ(menu_window(), menu) << "still open";
     // A left click outside the menu cancels it, and chooses nothing either.
-    mouse(EventKind::button_down, MouseButton::left, outer().right - 5, outer().bottom - 5);
-    mouse(EventKind::button_up, MouseButton::left, outer().right - 5, outer().bottom - 5);
+    ASSERT_LT(outer().left + 5, placed.left) << "the point below lies outside the menu";
+    mouse(EventKind::button_down, MouseButton::left, outer().left + 5, outer().bottom - 5);
+    mouse(EventKind::button_up, MouseButton::left, outer().left + 5, outer().bottom - 5);
     EXPECT_FALSE(menu_window());
     EXPECT_TRUE(IsWindow(clock()));
 }

@@ -4,14 +4,14 @@
 set -u
 binary=$1
 for tool in Xvfb xdotool; do
-    command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 0; }
+    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$libfaketime" ] || { echo "libfaketime missing: skipped"; exit 0; }
+[ -n "$libfaketime" ] || { echo "skipped: libfaketime is not installed"; exit 77; }
 . "$(dirname "$0")/xvfb.sh"
 clock=""
-trap 'kill $clock $xvfb_pid 2>/dev/null; rm -rf "$test_home"' EXIT
-start_private_xvfb 500 || { echo "FAIL: Xvfb did not start"; exit 1; }
+trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
+start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir -p "$XDG_CONFIG_HOME/horovane"

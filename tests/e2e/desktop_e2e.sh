@@ -17,29 +17,19 @@ if [ "$manager" = openbox ] && ! command -v openbox >/dev/null; then
     echo "skipped: openbox is not installed"; exit 77
 fi
 
+. "$here/xvfb.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=
-for n in $(seq 71 120); do
-    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do
-        DISPLAY=:$n xprop -root >/dev/null 2>&1 && { display=:$n; break; }
-        sleep 0.1
-    done
-    [ -n "$display" ] && break
-done
-[ -n "$display" ] || { echo "skipped: Xvfb does not come up"; exit 77; }
-export DISPLAY=$display HOME=$work/home XDG_CONFIG_HOME=$work/config TZ=UTC LC_ALL=C
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+start_private_xvfb -noreset || { echo "skipped: Xvfb does not come up"; exit 77; }
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"
 
 if [ "$manager" = openbox ]; then

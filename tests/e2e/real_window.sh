@@ -4,13 +4,13 @@
 set -u
 binary=$1
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null || {
-    echo "Xvfb, xdotool or xwd missing: skipped"
-    exit 0
+    echo "skipped: Xvfb, xdotool or xwd is not installed"
+    exit 77
 }
 . "$(dirname "$0")/xvfb.sh"
 clock=""
-trap 'kill $clock $xvfb_pid 2>/dev/null; rm -rf "$test_home"' EXIT
-start_private_xvfb 200 || { echo "FAIL: Xvfb did not start"; exit 1; }
+trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
+start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
 

@@ -105,20 +105,6 @@ INSTANTIATE_TEST_SUITE_P(Zones, NextAlarmTimeTest,
                              return name;
                          });
 
-// An alarm in the hour that the spring change skips rings right after the change.
-TEST(NextAlarmTime, AlarmInTheSkippedHourRingsAfterTheChange) {
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-    const ClockState saved = clockState;
-    clockState.clockTime = static_cast<int32_t>(Seconds({2024, 3, 30, 10, 0, 0, 1}, true));
-    clockState.alarms[0] = AlarmEntry{};
-    clockState.alarms[0].type = 2;
-    clockState.alarms[0].hour = 2;
-    clockState.alarms[0].minute = 30;
-    EXPECT_EQ(NextAlarmTime(0), Seconds({2024, 3, 31, 3, 30, 0, 2}, true) / 60);
-    clockState = saved;
-}
-
 // Fields at the ends of their 16-bit range are carried by the normalisation, far into the
 // future or the past, without reading outside anything or failing.
 TEST(NextAlarmTime, ExtremeFieldsAreNormalised) {

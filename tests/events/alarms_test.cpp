@@ -50,6 +50,64 @@ TEST_F(Alarms, APassedAlarmIsAnnouncedAtTheFirstTickOnlyWithThePassedBit) {
     }
 }
 
+// On the days the clocks change, a daily alarm rings once, at the first moment its wall time is
+// shown: the earlier showing when the clocks go back, the jump when they skip it.
+TEST_F(Alarms, DailyAlarmsRingOnceOnTheDaysTheClocksChange) {
+    struct Case {
+        const char* situation;
+        const char* zone;
+        int32_t start;  // local 00:30 of the day, as UTC seconds
+        std::vector<std::string> rings;  // alarm@UTC hour:minute
+    };
+    auto utc = [](int year, int month, int day, int hour, int minute) {
+        tm fields{};
+        fields.tm_year = year - 1900;
+        fields.tm_mon = month - 1;
+        fields.tm_mday = day;
+        fields.tm_hour = hour;
+        fields.tm_min = minute;
+        return static_cast<int32_t>(timegm(&fields));
+    };
+    const Case cases[] = {
+        {"New York, forward", "America/New_York", utc(2026, 3, 8, 5, 30),
+         {"1:00@06:00", "1:30@06:30", "2:00@07:00", "2:30@07:00", "3:00@07:00"}},
+        {"New York, back", "America/New_York", utc(2026, 11, 1, 4, 30),
+         {"1:00@05:00", "1:30@05:30", "2:00@07:00", "2:30@07:30", "3:00@08:00"}},
+        {"Berlin, forward", "Europe/Berlin", utc(2026, 3, 28, 23, 30),
+         {"1:00@00:00", "1:30@00:30", "2:00@01:00", "2:30@01:00", "3:00@01:00"}},
+        {"Berlin, back", "Europe/Berlin", utc(2026, 10, 24, 22, 30),
+         {"1:00@23:00", "1:30@23:30", "2:00@00:00", "2:30@00:30", "3:00@02:00"}},
+    };
+    const char* const times[] = {"1:0", "1:30", "2:0", "2:30", "3:0"};
+    const char* const names[] = {"1:00", "1:30", "2:00", "2:30", "3:00"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        plays.clear();
+        run_.reset();
+        setenv("TZ", c.zone, 1);
+        tzset();
+        std::string lines;
+        for (int i = 0; i < 5; ++i) {
+            const std::string key = "Alarm" + std::to_string(i + 1);
+            // With the passed bit a second showing of the wall time would ring as well.
+            lines += key + "ON=3\n" + key + "Type=2\n" + key + "Time=0/0," + times[i] + "\n" + key + "WAV=" +
+                     names[i] + "\n";
+        }
+        WriteSettings(c.start, lines);
+        Start(c.start);
+        run().advance_seconds(4 * 3600);
+        std::vector<std::string> rings;
+        for (const Play& p : plays) rings.push_back(p.wav + "@" + p.at.substr(0, 5));
+        EXPECT_EQ(rings, c.rings);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_GT(clockState.alarms[i].next, c.start / 60 + 20 * 60) << names[i] << " is due tomorrow";
+        }
+    }
+    run_.reset();
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
 TEST_F(Alarms, AnnouncementTexts) {
     struct Case {
         const char* situation;

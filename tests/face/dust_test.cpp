@@ -10,10 +10,12 @@
 #include "clock/state.h"
 #include "platform/gdi/objects.h"
 #include "platform/runtime.h"
+#include "tests/support/client_pixels.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
+using testing_support::ClientPixels;
 using testing_support::IsolatedEnvironment;
 using testing_support::ProgramRun;
 
@@ -54,27 +56,24 @@ TEST_F(Dust, APassDrawsGomiPlusOneSpecksOfDarkColoursAndLeavesNoObject) {
     run.settle();
     EXPECT_EQ(clockState.specksDrawn, 3001) << "a repaint draws the whole pass again";
     EXPECT_EQ(platform::gdi::live_object_count(), live);
-    int w = 0, h = 0;
-    const std::vector<uint32_t> pixels = run.host().read_pixels(run.main_host_window(), &w, &h);
-    RECT outer, client;
-    GetWindowRect(clock_window(), &outer);
-    GetClientRect(clock_window(), &client);
-    POINT origin{0, 0};
-    ClientToScreen(clock_window(), &origin);
+    // Specks on the second hand lie under it: there the hand shows them inverted.
+    ClientPixels face = testing_support::client_pixels(run, clock_window());
+    const auto hand = testing_support::second_hand_pixels(clockState.second, face.width, face.height);
     int specks = 0;
-    std::vector<uint32_t> client_pixels;
-    for (int y = 0; y < client.bottom; ++y) {
-        for (int x = 0; x < client.right; ++x) {
-            client_pixels.push_back(pixels[static_cast<size_t>(y + origin.y - outer.top) * w + x + origin.x - outer.left]);
+    int under_hand = 0;
+    for (int y = 0; y < face.height; ++y) {
+        for (int x = 0; x < face.width; ++x) {
+            const bool inverted = hand.count({x, y}) != 0;
+            const uint32_t p = inverted ? ~face.at(x, y) & 0xFFFFFF : face.at(x, y);
+            if (is_face_colour(p)) continue;
+            ++specks;
+            under_hand += inverted;
+            EXPECT_LE((p >> 16) & 0xFF, 149u) << x << "," << y;
+            EXPECT_LE((p >> 8) & 0xFF, 149u) << x << "," << y;
+            EXPECT_LE(p & 0xFF, 149u) << x << "," << y;
         }
     }
-    for (uint32_t p : client_pixels) {
-        if (is_face_colour(p)) continue;
-        ++specks;
-        EXPECT_LE((p >> 16) & 0xFF, 149u);
-        EXPECT_LE((p >> 8) & 0xFF, 149u);
-        EXPECT_LE(p & 0xFF, 149u);
-    }
+    EXPECT_GT(under_hand, 0) << "some specks lie under the second hand";
     EXPECT_GT(specks, 100) << "the dust shows";
 }
 

@@ -11,46 +11,23 @@
 #include "face/geometry.h"
 #include "platform/gdi/objects.h"
 #include "platform/runtime.h"
+#include "tests/support/client_pixels.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
+using testing_support::ClientPixels;
 using testing_support::IsolatedEnvironment;
 using testing_support::ProgramRun;
+using testing_support::second_hand_pixels;
 
 constexpr uint32_t FACE_GREY = 0xC0C0C0;
 constexpr uint32_t DIAL_BLUE = 0x000080;
 
 HWND clock_window() { return platform::top_level_windows().front(); }
 
-// The client area's pixels as the screen shows them.
-struct ClientPixels {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-    platform::gdi::Canvas canvas() { return {pixels.data(), width, height, width}; }
-};
-
-ClientPixels client_pixels(ProgramRun& run) {
-    int w = 0, h = 0;
-    std::vector<uint32_t> frame = run.host().read_pixels(run.main_host_window(), &w, &h);
-    RECT outer, client;
-    GetWindowRect(clock_window(), &outer);
-    GetClientRect(clock_window(), &client);
-    POINT origin{0, 0};
-    ClientToScreen(clock_window(), &origin);
-    const int dx = IsIconic(clock_window()) ? 0 : origin.x - outer.left;
-    const int dy = IsIconic(clock_window()) ? 0 : origin.y - outer.top;
-    ClientPixels out;
-    out.width = client.right;
-    out.height = client.bottom;
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) out.pixels.push_back(frame[static_cast<size_t>(y + dy) * w + x + dx]);
-    }
-    return out;
-}
+ClientPixels client_pixels(ProgramRun& run) { return testing_support::client_pixels(run, clock_window()); }
 
 std::set<std::pair<int, int>> changed(const ClientPixels& a, const ClientPixels& b) {
     std::set<std::pair<int, int>> out;
@@ -59,28 +36,6 @@ std::set<std::pair<int, int>> changed(const ClientPixels& a, const ClientPixels&
             if (a.at(x, y) != b.at(x, y)) out.insert({x, y});
         }
     }
-    return out;
-}
-
-// The pixels a second hand at this point covers, drawn the way the clock draws it.
-std::set<std::pair<int, int>> second_hand_pixels(int index, int width, int height) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HBITMAP old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    SetViewportOrg(dc, width / 2, height / 2);
-    DrawHand(dc, faceGeometry.points[index], 1, SECOND_HAND_LENGTH, SECOND_HAND_WIDTH);
-    SetViewportOrg(dc, 0, 0);
-    std::set<std::pair<int, int>> out;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (GetPixel(dc, x, y) != RGB(255, 255, 255)) out.insert({x, y});
-        }
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return out;
 }
 

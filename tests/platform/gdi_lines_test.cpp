@@ -163,6 +163,37 @@ TEST_F(LineCanvas, WideStrokesCoverTheirWidthAcrossAndADiscAtEachEnd) {
     }
 }
 
+// The face erases a hand by drawing it again with a wide pen of the background colour: a
+// wide stroke must cover every pixel of the thin line between the same end points, in every
+// direction, from either end, at odd and even widths.
+TEST_F(LineCanvas, AWideStrokeCoversTheThinLineBetweenTheSameEnds) {
+    for (int width : {2, 3, 4, 7}) {
+        for (int style : {PS_SOLID, PS_INSIDEFRAME}) {
+            int missed = 0;
+            for (int dx = -13; dx <= 13; ++dx) {
+                for (int dy = -13; dy <= 13; ++dy) {
+                    if (dx == 0 && dy == 0) continue;
+                    open(40, 40);
+                    line(20, 20, 20 + dx, 20 + dy);
+                    const auto thin = lit();
+                    use_pen(style, width, RGB(0, 0, 255));
+                    line(20, 20, 20 + dx, 20 + dy);
+                    for (auto [x, y] : thin) {
+                        const bool covered = surface.pixels[static_cast<size_t>(y * 40 + x)] == 0x0000FFu;
+                        if (!covered && missed++ < 5) {
+                            ADD_FAILURE() << "width " << width << " style " << style << ": line to (" << dx << ", " << dy
+                                          << ") leaves " << x << "," << y;
+                        }
+                    }
+                    delete_dc(hdc);
+                    hdc = nullptr;
+                }
+            }
+            EXPECT_EQ(missed, 0) << "width " << width << " style " << style;
+        }
+    }
+}
+
 // The property the second hand and the wind key rely on: a stroke drawn twice with
 // R2_NOTXORPEN leaves every pixel as it was, because each pixel is inverted once per stroke.
 TEST_F(LineCanvas, NotXorStrokeDrawnTwiceRestoresEveryPixel) {

@@ -141,6 +141,39 @@ TEST_F(Text, OpaqueFillsExactlyTheTextBoxAndTransparentOnlyInks) {
     EXPECT_EQ(at(100 - width, 60 - height), white);
 }
 
+// Two-level glyphs: a pixel is either left alone or takes the text colour, so drawing the
+// same text again over itself changes nothing (the clock redraws its readouts that way).
+TEST_F(Text, GlyphsAreTwoLevelSoTextDrawnTwiceIsTextDrawnOnce) {
+    struct Case { const char* name; LOGFONT lf; };
+    LOGFONT italic = logfont(31, FW_MEDIUM);
+    italic.lfItalic = 1;
+    const Case cases[] = {{"readout medium", logfont(25, FW_MEDIUM)}, {"readout bold", logfont(60, FW_BOLD)},
+                          {"italic", italic}, {"small", logfont(9)}, {"system", logfont(0, FW_NORMAL, "System")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_font(c.lf);
+        // A background of many colours, so that any blending would show.
+        for (int y = 0; y < surface.height; ++y) {
+            for (int x = 0; x < surface.width; ++x) surface.pixels[static_cast<size_t>(y * surface.width + x)] = static_cast<uint32_t>(x * 0x010203 + y * 0x030201) & 0xFFFFFF;
+        }
+        const std::vector<uint32_t> background = surface.pixels;
+        SetBkMode(hdc, TRANSPARENT);
+        SetTextColor(hdc, RGB(128, 0, 0));
+        SetTextAlign(hdc, TA_CENTER | TA_BOTTOM);
+        TextOut(hdc, 80, 90, " 11/17/94 Thu ", 14);
+        const std::vector<uint32_t> once = surface.pixels;
+        TextOut(hdc, 80, 90, " 11/17/94 Thu ", 14);
+        EXPECT_EQ(surface.pixels, once);
+        int inked = 0;
+        for (size_t i = 0; i < once.size(); ++i) {
+            if (once[i] == background[i]) continue;
+            ++inked;
+            ASSERT_EQ(once[i], 0x800000u) << "pixel " << i % surface.width << "," << i / surface.width;
+        }
+        EXPECT_GT(inked, 20);
+    }
+}
+
 TEST_F(Text, UpdateCpDrawsAtTheCurrentPositionAndMovesItAlong) {
     use_font(logfont(16));
     SetTextAlign(hdc, TA_UPDATECP);
@@ -194,6 +227,35 @@ TEST_F(Text, MakingAndDeletingFontsLeavesNothingBehind) {
     }
     EXPECT_EQ(live_object_count(), before);
     EXPECT_LE(cached_face_count(), 12u);
+}
+
+// Text is UTF-8: a character measures and draws once whatever its length in bytes, a stray
+// byte shows as its code page 1252 character, and characters the face lacks come from a
+// face that has them.
+TEST_F(Text, Utf8TextMeasuresByCharacterAndStrayBytesShowAsCodePage1252) {
+    use_font(logfont(16));
+    struct Case {
+        const char* utf8;
+        const char* same_as;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "\xE9"},              // é, and the byte é has in code page 1252
+        {"\xE2\x82\xAC", "\x80"},          // the euro sign
+        {"a\xC3\xA4" "b", "a\xE4" "b"},      // ä between two letters
+        {"\xED\xA0\x80", "\xED\xA0\x80"}, // an encoded surrogate is three stray bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(width_of(c.utf8), width_of(c.same_as));
+        EXPECT_GT(width_of(c.utf8), 0);
+    }
+    EXPECT_LT(width_of("\xC3\xA9"), width_of("\xC3") + width_of("\xA9"));
+    // Japanese: drawn from another face, with ink, one advance per character.
+    const char* clock = "\xE6\x99\x82\xE8\xA8\x88";  // 時計
+    TextOut(hdc, 4, 4, clock, 6);
+    const Rect ink = painted();
+    EXPECT_FALSE(ink.empty()) << "a face with the characters draws them";
+    EXPECT_GE(width_of(clock), 2 * metrics().tmAveCharWidth);
 }
 
 }  // namespace

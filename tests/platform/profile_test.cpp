@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,8 +136,8 @@ TEST_F(ProfileTest, BinaryContentReadsWithoutHarm) {
     EXPECT_EQ(Read("S", "added"), "1");
 }
 
-TEST_F(ProfileTest, MegabyteLine) {
-    const std::string big(1 << 20, 'x');
+TEST_F(ProfileTest, LongLinesWithinTheLargestFile) {
+    const std::string big(400 << 10, 'x');
     WriteSettingsFile(INI, "[S]\nbig=" + big + "\nafter=1\n" + big + "\n");
     EXPECT_EQ(Read("S", "big", "", 1 << 21), big);
     EXPECT_EQ(Read("S", "big", "", 20), std::string(19, 'x'));
@@ -283,6 +287,155 @@ TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
     EXPECT_EQ(FileText(), original);
 }
 
+// What is at a path, as far as the file rules care: its kind, owner and mode, where a link
+// leads, and the text of the file it ends at (never opened unless it is a regular file).
+struct DiskState {
+    mode_t mode = 0;
+    uid_t owner = 0;
+    std::string link;
+    mode_t end_mode = 0;
+    std::string end_text;
+    bool operator==(const DiskState&) const = default;
+};
+
+DiskState Look(const std::filesystem::path& path) {
+    DiskState state;
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0) return state;
+    state.mode = info.st_mode;
+    state.owner = info.st_uid;
+    if (S_ISLNK(info.st_mode)) state.link = std::filesystem::read_symlink(path).string();
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        state.end_mode = info.st_mode;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        state.end_text = text.str();
+    }
+    return state;
+}
+
+constexpr uid_t OTHER_USER = 65534;
+
+struct FileRuleCase {
+    const char* situation;
+    void (*make)(const std::filesystem::path& ini, const std::filesystem::path& root);
+    const char* read;  // what a reader sees of [S] k
+    bool written;      // whether a write reaches the file
+};
+
+void PrintTo(const FileRuleCase& c, std::ostream* out) { *out << c.situation; }
+
+void Put(const std::filesystem::path& path, const std::string& text, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << text;
+    chmod(path.c_str(), mode);
+}
+
+const std::string PADDING_LINE = ";" + std::string(1022, '-') + "\n";  // 1 KiB
+
+std::string PaddedTo(size_t size) {
+    std::string text = "[S]\nk=old\n";
+    while (text.size() + PADDING_LINE.size() <= size) text += PADDING_LINE;
+    text += std::string(size - text.size() - 1, ';') + "\n";
+    return text;
+}
+
+const FileRuleCase FILE_RULE_CASES[] = {
+    {"own file", [](auto& ini, auto&) { Put(ini, "[S]\nk=old\n", 0600); }, "old", true},
+    {"own file keeps mode 0640", [](auto& ini, auto&) { Put(ini, "[S]\nk=old\n", 0640); }, "old", true},
+    {"read-only file", [](auto& ini, auto&) { Put(ini, "[S]\nk=old\n", 0444); }, "old", false},
+    {"FIFO", [](auto& ini, auto&) { mkfifo(ini.c_str(), 0600); }, "DEF", false},
+    {"directory", [](auto& ini, auto&) { std::filesystem::create_directory(ini); }, "DEF", false},
+    {"link to a device", [](auto& ini, auto&) { std::filesystem::create_symlink("/dev/null", ini); }, "DEF", false},
+    {"link to a FIFO",
+     [](auto& ini, auto& root) {
+         mkfifo((root / "fifo").c_str(), 0600);
+         std::filesystem::create_symlink(root / "fifo", ini);
+     },
+     "DEF", false},
+    {"link to own file",
+     [](auto& ini, auto& root) {
+         Put(root / "ELSEWHERE.INI", "[S]\nk=linked\n", 0600);
+         std::filesystem::create_symlink(root / "ELSEWHERE.INI", ini);
+     },
+     "linked", true},
+    {"link to another user's file",
+     [](auto& ini, auto& root) {
+         Put(root / "THEIRS.INI", "[S]\nk=theirs\n", 0644);
+         if (chown((root / "THEIRS.INI").c_str(), OTHER_USER, OTHER_USER) != 0) GTEST_SKIP() << "needs root";
+         std::filesystem::create_symlink(root / "THEIRS.INI", ini);
+     },
+     "theirs", false},
+    {"another user's file",
+     [](auto& ini, auto&) {
+         Put(ini, "[S]\nk=theirs\n", 0666);
+         if (chown(ini.c_str(), OTHER_USER, OTHER_USER) != 0) GTEST_SKIP() << "needs root";
+     },
+     "theirs", false},
+    {"dangling link", [](auto& ini, auto& root) { std::filesystem::create_symlink(root / "nowhere", ini); }, "DEF",
+     false},
+    {"file just under 1 MB", [](auto& ini, auto&) { Put(ini, PaddedTo((1 << 20) - 16), 0600); }, "old", true},
+    {"file that a write would take over 1 MB", [](auto& ini, auto&) { Put(ini, PaddedTo(1 << 20), 0600); },
+     "old", false},
+    {"file over 1 MB", [](auto& ini, auto&) { Put(ini, PaddedTo((1 << 20) + 1), 0600); }, "DEF", false},
+};
+
+class ProfileFileRuleTest : public ProfileTest, public ::testing::WithParamInterface<FileRuleCase> {};
+
+TEST_P(ProfileFileRuleTest, WritesOnlyTheUsersOwnPlainFile) {
+    const FileRuleCase& c = GetParam();
+    std::filesystem::create_directories(SettingsDir());
+    c.make(SettingsFile(INI), root_);
+    if (IsSkipped()) return;
+    const DiskState before = Look(SettingsFile(INI));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Read("S", "k"), c.read);
+    const BOOL first = WritePrivateProfileString("S", "k", "new value", INI);
+    const BOOL second = WritePrivateProfileString("S", "k", "newer", INI);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, c.written ? TRUE : FALSE);
+    EXPECT_EQ(second, c.written ? TRUE : FALSE);
+
+    const DiskState after = Look(SettingsFile(INI));
+    if (c.written) {
+        EXPECT_EQ(Read("S", "k"), "newer");
+        EXPECT_EQ(after.mode & S_IFMT, before.mode & S_IFMT) << "a link stays a link";
+        EXPECT_EQ(after.link, before.link);
+        EXPECT_EQ(after.end_mode, before.end_mode) << "the file keeps its mode";
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(said, "");
+    } else {
+        EXPECT_TRUE(after == before) << "the file is left as it was";
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line says why: " << said;
+    }
+    // Neither a lock file nor a temporary file is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SettingsDir())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{INI});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileFileRuleTest, ::testing::ValuesIn(FILE_RULE_CASES),
+                         [](const auto& info) {
+                             std::string name = info.param.situation;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(ProfileTest, NewFileIsPrivateAndAFailedWriteLeavesNoFile) {
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", INI));
+    struct stat info{};
+    ASSERT_EQ(stat(SettingsFile(INI).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Deleting from a file that does not exist changes nothing, so nothing is made.
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", nullptr, "OTHER.INI"));
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile("OTHER.INI")));
+}
+
 TEST_F(ProfileTest, WriteGroupSeesItsOwnWritesAndCommitsOnce) {
     WriteSettingsFile(INI, "[S]\nk=old\n");
     {
@@ -298,6 +451,24 @@ TEST_F(ProfileTest, WriteGroupSeesItsOwnWritesAndCommitsOnce) {
         EXPECT_EQ(FileText(), "[S]\nk=old\n") << "a nested group does not commit";
     }
     EXPECT_EQ(FileText(), "[S]\nk=new\nj=2\ni=3\n");
+}
+
+TEST_F(ProfileTest, ReadGroupReadsTheFileOnce) {
+    WriteSettingsFile(INI, "[S]\nk=old\n");
+    {
+        ProfileReadGroup group(INI);
+        EXPECT_EQ(Read("S", "k"), "old");
+        WriteSettingsFile(INI, "[S]\nk=changed\nj=2\n");
+        EXPECT_EQ(Read("S", "k"), "old") << "the group's reading serves every key";
+        EXPECT_EQ(Read("S", "j"), "DEF");
+        {
+            ProfileWriteGroup writes(INI);
+            ASSERT_TRUE(WritePrivateProfileString("S", "k", "mine", INI));
+            EXPECT_EQ(Read("S", "k"), "mine") << "a write group's copy wins";
+        }
+    }
+    EXPECT_EQ(Read("S", "k"), "mine");
+    EXPECT_EQ(Read("S", "j"), "2");
 }
 
 // Two processes each write their own keys, many rounds, at the same time.

@@ -11,9 +11,11 @@
 #include "settings/intl.h"
 #include "tests/settings/settings_fixture.h"
 
-// glibc's newlocale does not free the search list it builds from LOCPATH, which only these
-// tests set; keep LeakSanitizer builds quiet about it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// glibc's newlocale builds its search list from LOCPATH, which only these tests set, with
+// argz_add_sep and never frees it; freelocale cannot reach it. The stack LeakSanitizer records
+// ends in that libc frame, so the pattern names it: "__argz_add_sep" with libc's debug symbols,
+// "argz_add_sep" from the exported table without them, and this matches both.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace {
 
@@ -115,8 +117,10 @@ TEST_F(IntlTest, LocaleStandsInForWinIni) {
     const LocaleCase cases[] = {
         {"en_US", 0, 0, "/", ":", "AM", "PM"},  // 12-hour, designator after the time
         {"de_DE", 1, 1, ".", ":", "AM", "PM"},  // 24-hour; no designators of its own
-        // Year first; its separators and designators are not single-byte text.
-        {"ja_JP", 2, 3, "/", ":", "AM", "PM"},
+        // Year first; each field has its own word, so no one separator: the defaults. Its
+        // designators 午前 and 午後 are taken in UTF-8; the clock's five bytes keep the
+        // whole characters that fit.
+        {"ja_JP", 2, 3, "/", ":", "\xE5\x8D\x88", "\xE5\x8D\x88"},
     };
     for (const LocaleCase& c : cases) {
         if (!UseLocale(c.locale)) GTEST_SKIP() << "localedef could not build " << c.locale;

@@ -295,4 +295,42 @@ TEST_F(SettingsTest, FailedSaveLeavesStateAndFileAlone) {
     EXPECT_TRUE(IniText() == before);
 }
 
+// Messages and paths are UTF-8: German and Japanese survive a save and a load byte for byte,
+// bytes written elsewhere that are not UTF-8 are kept, and the fields' byte limits cut only
+// between characters.
+TEST_F(SettingsTest, TextInAnyLanguageSurvivesASaveAndALoad) {
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string wav;
+    };
+    const Case cases[] = {
+        {"german", "Weckruf: Frühstück um 7 Uhr, Größe egal", "/home/jörg/Klänge/Glocke.wav"},
+        {"japanese", "\xE8\xB5\xB7\xE3\x81\x8D\xE3\x82\x8B\xE6\x99\x82\xE9\x96\x93",  // 起きる時間
+         "/home/\xE5\xA4\xAA\xE9\x83\x8E/\xE9\x9F\xB3.wav"},                                // 太郎/音.wav
+        {"code page 1252 from elsewhere", "Caf\xE9 \x80 5", "C:\\Sounds\\b\xE4r.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clockState = ClockState{};
+        std::strcpy(clockState.alarms[3].mes, c.message.c_str());
+        std::strcpy(clockState.alarms[3].wav, c.wav.c_str());
+        SaveAlarmSettings();
+        EXPECT_NE(IniText().find("Alarm4MES=" + c.message + "\n"), std::string::npos) << "written unchanged";
+        clockState = ClockState{};
+        LoadAlarmSettings();
+        EXPECT_EQ(std::string(clockState.alarms[3].mes), c.message);
+        EXPECT_EQ(std::string(clockState.alarms[3].wav), c.wav);
+    }
+    // 26 Japanese characters are 78 bytes; one more does not fit the 80-byte field whole.
+    std::string japanese;
+    for (int i = 0; i < 27; ++i) japanese += "\xE6\x99\x82";
+    // A path of 258 bytes and an "ä": byte 259 is the middle of the "ä", which goes whole.
+    const std::string path(258, 'p');
+    WriteIni("[ALARM]\nAlarm1MES=" + japanese + "\nAlarm1WAV=" + path + "\xC3\xA4\n");
+    LoadAlarmSettings();
+    EXPECT_EQ(std::string(clockState.alarms[0].mes), japanese.substr(0, 78));
+    EXPECT_EQ(std::string(clockState.alarms[0].wav), path);
+}
+
 }  // namespace

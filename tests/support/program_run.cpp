@@ -34,12 +34,13 @@ void reset_clock_globals() {
     faceGeometry = FaceGeometry{};
 }
 
-ProgramRun::ProgramRun(std::function<int()> body, int64_t start_wall_us) {
+ProgramRun::ProgramRun(std::function<int()> body, int64_t start_wall_us, platform::Rect screen) {
     RegisterResources();
     reset_clock_globals();
     platform::host::HeadlessHost::Options options;
     options.stepped = true;
     options.start_wall_us = start_wall_us;
+    options.screen = screen;
     auto host = std::make_unique<platform::host::HeadlessHost>(options);
     host_ = host.get();
     platform::start_runtime(std::move(host));

@@ -32,7 +32,8 @@ class ProgramRun {
 public:
     // Starts the runtime on a stepped headless host at the given wall time and runs body
     // on the program's thread. The program's global state is reset first.
-    ProgramRun(std::function<int()> body, int64_t start_wall_us = june_noon_us);
+    ProgramRun(std::function<int()> body, int64_t start_wall_us = june_noon_us,
+               platform::Rect screen = platform::Rect{0, 0, 1024, 768});
     // Ends the program as a session end does, if it still runs, and stops the runtime.
     ~ProgramRun();
 

@@ -1,0 +1,50 @@
+# The man page and the Debian package: `cpack -G DEB` in the build tree makes
+# horovane_<version>_<arch>.deb. Its dependencies are found from the shared libraries the
+# binary links (dpkg-shlibdeps, from dpkg-dev), so none of the build's or the tests' tools
+# get in.
+
+# Debian policy: manual pages and the changelog installed compressed, reproducibly (-n).
+set(HOROVANE_MAN ${CMAKE_BINARY_DIR}/man/horovane.1.gz)
+add_custom_command(OUTPUT ${HOROVANE_MAN}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+  COMMAND sh -c "gzip -9 -n -c '${CMAKE_SOURCE_DIR}/docs/horovane.1' > '${HOROVANE_MAN}'"
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/horovane.1 VERBATIM)
+add_custom_target(horovane_man ALL DEPENDS ${HOROVANE_MAN})
+install(FILES ${HOROVANE_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(HOROVANE_MAINTAINER "Horovane developers <horovane@example.org>" CACHE STRING
+  "The maintainer named in the Debian package")
+set(HOROVANE_CHANGELOG ${CMAKE_BINARY_DIR}/package/changelog)
+string(TIMESTAMP HOROVANE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${HOROVANE_CHANGELOG}
+  "horovane (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+  "  * Built from the project's sources.\n\n"
+  " -- ${HOROVANE_MAINTAINER}  ${HOROVANE_CHANGELOG_DATE}\n")
+add_custom_command(OUTPUT ${HOROVANE_CHANGELOG}.gz
+  COMMAND sh -c "gzip -9 -n -c '${HOROVANE_CHANGELOG}' > '${HOROVANE_CHANGELOG}.gz'"
+  DEPENDS ${HOROVANE_CHANGELOG} VERBATIM)
+add_custom_target(horovane_changelog ALL DEPENDS ${HOROVANE_CHANGELOG}.gz)
+install(FILES ${HOROVANE_CHANGELOG}.gz ${CMAKE_SOURCE_DIR}/docs/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME horovane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${HOROVANE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "analog desk clock that runs on a spring you wind")
+# CPack indents the lines and marks the empty one as a paragraph break.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Horovane shows an analog face with hour, minute and second hands, an optional
+date line and digital time line, in a window that can be sized freely, shown
+without caption or frame, kept on top and minimised to a ticking icon.
+
+It runs on a spring that you wind, drifts by a second now and then, gathers
+dust on its face, chimes the hours, and keeps ten alarms and a countdown
+timer.")
+include(CPack)
