@@ -41,11 +41,16 @@ void OpenTimer(HWND dialog) {
     if (c.timerLeft <= LONGEST_RUN) EnableWindow(GetDlgItem(dialog, STOP_BUTTON), TRUE);
 }
 
+int16_t WithinRange(int16_t minutes) {
+    if (minutes <= 0) minutes = 1;
+    if (minutes > MOST_MINUTES) minutes = MOST_MINUTES;
+    return minutes;
+}
+
 // Clamped only when the field is left; every other notification takes the text as it stands.
 void MinutesChanged(HWND dialog, WORD notification) {
     if (notification == EN_KILLFOCUS) {
-        if (work.minutes <= 0) work.minutes = 1;
-        if (work.minutes > MOST_MINUTES) work.minutes = MOST_MINUTES;
+        work.minutes = WithinRange(work.minutes);
         SetDlgItemInt(dialog, MINUTES_FIELD, static_cast<UINT>(work.minutes), FALSE);
     } else {
         work.minutes = static_cast<int16_t>(GetDlgItemInt(dialog, MINUTES_FIELD, nullptr, FALSE));
@@ -64,6 +69,9 @@ void StartTimer(HWND dialog, int16_t minutes) {
     ClockState& c = clockState;
     c.timerMinutes = minutes;
     if (c.timerLeft != TIMER_STOPPED) {
+        // A start that reaches the button with the field still focused (a mnemonic) has not
+        // been clamped yet; the countdown keeps to its running range all the same.
+        c.timerMinutes = WithinRange(c.timerMinutes);
         c.timerLeft = static_cast<int16_t>(c.timerMinutes * 60);
         c.timerEnd = c.clockTime + c.timerLeft;
     }
