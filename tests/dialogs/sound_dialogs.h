@@ -57,8 +57,9 @@ protected:
     }
 
     // A folder with two WAV files, made the current one, as the Open dialog starts there.
-    std::string sound_folder() {
-        const std::string folder = environment_.directory() + "/sounds";
+    // A golden gives a fixed folder, so that the path shown is the same on every run.
+    std::string sound_folder(const std::string& fixed = "") {
+        const std::string folder = fixed.empty() ? environment_.directory() + "/sounds" : fixed;
         std::filesystem::create_directories(folder);
         for (const char* name : {"bell.wav", "gong.wav"}) std::ofstream(folder + "/" + name) << "RIFF";
         std::filesystem::current_path(folder);
