@@ -78,7 +78,12 @@ void ChooseSlot(HWND dialog, int id) {
 
 void CloseColors(HWND dialog) {
     RefreshClockWindow(dialog, TRUE);
+    // The keys go back to the clock, as after a modal dialog; the runtime activates no other
+    // window when the active one goes.
+    const HWND owner = GetParent(dialog);
+    const bool active = GetActiveWindow() == dialog;
     DestroyWindow(dialog);
+    if (active && IsWindow(owner)) SetActiveWindow(owner);
     clockState.colorDialog = HWND();
     clockState.colorDialogOpen = 0;
 }
