@@ -292,6 +292,10 @@ void press_ok(HWND dialog, OpenDialog& od) {
         }
     }
     od.chose = return_path(od, path);
+    if (od.chose && GetDlgItem(dialog, chx1)) {
+        const bool read_only = IsDlgButtonChecked(dialog, chx1) != 0;
+        od.ofn->Flags = read_only ? (od.ofn->Flags | OFN_READONLY) : (od.ofn->Flags & ~OFN_READONLY);
+    }
     EndDialog(dialog, od.chose ? 1 : 0);
 }
 
@@ -422,6 +426,7 @@ void init_dialog(HWND dialog, OpenDialog& od) {
             name = name.substr(slash + 1);
         }
     }
+    if (GetDlgItem(dialog, chx1)) CheckDlgButton(dialog, chx1, (od.ofn->Flags & OFN_READONLY) ? 1 : 0);
     open_folder(dialog, od, start, true);
     SetDlgItemText(dialog, edt1, name.empty() ? od.patterns.c_str() : name.c_str());
 }
@@ -495,7 +500,8 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     if (!od.chose) return FALSE;
     ofn->nFileOffset = work.nFileOffset;
     ofn->nFileExtension = work.nFileExtension;
-    ofn->Flags = (ofn->Flags & ~OFN_EXTENSIONDIFFERENT) | (work.Flags & OFN_EXTENSIONDIFFERENT);
+    constexpr DWORD OUTPUT_FLAGS = OFN_EXTENSIONDIFFERENT | OFN_READONLY;
+    ofn->Flags = (ofn->Flags & ~OUTPUT_FLAGS) | (work.Flags & OUTPUT_FLAGS);
     return TRUE;
 }
 

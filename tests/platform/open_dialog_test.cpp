@@ -54,6 +54,7 @@ struct Browse {
     char title[512] = "untouched";
     DWORD max_file = 260;
     bool hook = false;
+    bool read_only_box = false;
     BOOL result = -1;
     DWORD error = 0xDEAD;
     OPENFILENAME ofn;
@@ -94,7 +95,7 @@ protected:
         b.ofn.lpstrFileTitle = b.title;
         b.ofn.nMaxFileTitle = sizeof b.title;
         b.ofn.lpstrTitle = "Horovane - Timer WAV Sound";
-        b.ofn.Flags = OFN_CREATEPROMPT | OFN_HIDEREADONLY | (b.hook ? OFN_ENABLEHOOK : 0);
+        b.ofn.Flags = OFN_CREATEPROMPT | (b.read_only_box ? 0 : OFN_HIDEREADONLY) | (b.hook ? OFN_ENABLEHOOK : 0);
         b.ofn.lpstrDefExt = "wav";
         b.ofn.lpfnHook = TealHook;
         run_.reset();
@@ -254,7 +255,10 @@ TEST_F(OpenDialogTest, PatternsFoldersAndNamesTypedIntoTheNameField) {
 
 TEST_F(OpenDialogTest, DoubleClicksOpenFoldersAndChooseFiles) {
     Browse b;
+    b.read_only_box = true;
     Start(b);
+    ASSERT_TRUE(IsWindow(Item(chx1))) << "without OFN_HIDEREADONLY the Read Only box shows";
+    PressKey(*run_, 'R', true);
     DoubleClick(lst2, IndexOf(lst2, "alpha"));
     EXPECT_EQ(Text(stc1).substr(Text(stc1).size() - 6), "/alpha");
     EXPECT_TRUE(Items(lst1).empty());
@@ -263,6 +267,7 @@ TEST_F(OpenDialogTest, DoubleClicksOpenFoldersAndChooseFiles) {
     ASSERT_TRUE(run_->finished());
     EXPECT_EQ(std::string(b.file), root_ + "/Chimes.WAV");
     EXPECT_EQ(b.ofn.Flags & OFN_EXTENSIONDIFFERENT, 0u) << "WAV is the default extension in another case";
+    EXPECT_EQ(b.ofn.Flags & OFN_READONLY, OFN_READONLY) << "the Read Only box's check comes back";
 }
 
 TEST_F(OpenDialogTest, TheDrivesBoxOffersTheRootAndTheHomeFolder) {
