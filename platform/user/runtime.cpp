@@ -53,7 +53,7 @@ std::vector<HWND> top_level_windows() { return the_state ? the_state->top_level 
 
 HINSTANCE program_instance() { return HINSTANCE(uint16_t{1}); }
 
-int run_program(WinMainFunction win_main) {
+int run_program(WinMainFunction win_main, int show) {
     // The signals must be ours before any host library installs handlers of its own.
     user::install_session_signals();
     std::string error;
@@ -66,7 +66,7 @@ int run_program(WinMainFunction win_main) {
     }
     start_runtime(std::move(host));
     char command_line[1] = {0};
-    const int code = win_main(program_instance(), nullptr, command_line, SW_SHOWNORMAL);
+    const int code = win_main(program_instance(), nullptr, command_line, show);
     stop_runtime();
     return code;
 }
