@@ -48,6 +48,8 @@ int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 // Below this many bytes a present goes through the socket: nothing comes back for it, where
 // a shared-memory put would need its completion reported (a wake-up of its own).
 constexpr size_t shm_threshold_bytes = 64 * 1024;
+// A window's segment goes when no large present has used it for this long.
+constexpr int64_t shm_idle_us = 2'000'000;
 // Busy loops that never wait still hear the server this often.
 constexpr int64_t busy_read_interval_us = 8'000;
 // How long the answer to whether a window manager runs holds.
@@ -165,6 +167,7 @@ struct SharedImage {
     int width = 0;
     int height = 0;
     bool busy = false;  // the server may still be reading it
+    int64_t used_us = 0;
 };
 
 struct HostWindow {
@@ -752,10 +755,16 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
         bytes += static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()) * 4;
     }
     if (parts.empty()) return;
+    const int64_t now = monotonic_now_us();
     if (shm_usable_ && bytes >= shm_threshold_bytes && ensure_image(entry->image, width, height)) {
         present_shared(*entry, window, pixels, width, height, stride, parts);
+        entry->image.used_us = now;
     } else {
         present_socket(window, pixels, stride, parts);
+        // A segment unused for a while is a second copy of the window for nothing.
+        if (entry->image.pixels != nullptr && !entry->image.busy && now - entry->image.used_us > shm_idle_us) {
+            release_image(entry->image);
+        }
     }
     xcb_flush(c_);
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/computer_clock.h"
 #include "platform/runtime.h"
@@ -77,6 +78,8 @@ HINSTANCE program_instance() { return HINSTANCE(uint16_t{1}); }
 int run_program(WinMainFunction win_main) {
     // The signals must be ours before any host library installs handlers of its own.
     user::install_session_signals();
+    // Reading the font configuration takes longer than connecting to the screen: both at once.
+    gdi::prepare_fonts();
     std::string error;
     std::unique_ptr<host::Host> host = host::create_host_from_environment(&error);
     if (!host) {
