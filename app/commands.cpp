@@ -22,10 +22,10 @@ struct ModalCommand {
     DLGPROC procedure;
 };
 constexpr ModalCommand MODAL_COMMANDS[] = {
-    {CMD_ABOUT, "AboutBox", AboutDlgProc},  {CMD_CHARACTERS, "SettingBox", nullptr},
+    {CMD_ABOUT, "AboutBox", AboutDlgProc},  {CMD_CHARACTERS, "SettingBox", CharactersDlgProc},
     {CMD_SIGNAL, "SignalBox", nullptr},     {CMD_ALARM, "AlarmBox", nullptr},
     {CMD_TIMER, "TimerBox", nullptr},       {CMD_WIND, "NejiBox", WindDlgProc},
-    {CMD_ADJUST, "TimeAdj", nullptr},
+    {CMD_ADJUST, "TimeAdj", AdjustTimeDlgProc},
 };
 
 constexpr DLGPROC COLOR_DIALOG_PROCEDURE = nullptr;
@@ -59,7 +59,7 @@ void TrackPopupAt(HWND hwnd, int clientX, int clientY) {
 }
 
 void ToggleTopMost(HWND hwnd) {
-    clockState.topMost = static_cast<int16_t>((clockState.topMost + 1) % 2);
+    clockState.topMost = clockState.topMost ? 0 : 1;  // any non-zero value is on
     SetWindowPos(hwnd, clockState.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_TOPMOST_SHOW);
     CheckMenuItem(clockState.systemMenu, CMD_TOPMOST, Checked(clockState.topMost != 0));
     InvalidateRect(hwnd, nullptr, TRUE);

@@ -12,6 +12,8 @@ inline constexpr int32_t NEJI_CAPACITY_NORMAL = 120000;
 inline constexpr int32_t NEJI_CAPACITY_WEEK = 840000;
 inline constexpr int32_t NEJI_CAPACITY_YEAR = 36000000;
 
+inline constexpr int16_t MAX_GOMI = 30000;  // the most dust the tick counts
+
 inline constexpr int16_t TIMER_RINGING = 9997;
 inline constexpr int16_t TIMER_STOPPED = 9998;
 inline constexpr int16_t TIMER_IDLE = 9999;

@@ -85,7 +85,7 @@ void AdvanceClockTime() {
 void KeepClockBooks() {
     ClockState& c = clockState;
     c.tickCount = static_cast<int16_t>((c.tickCount + 1) % 60);
-    if (c.tickCount == 0 && c.gomi < 30000) ++c.gomi;
+    if (c.tickCount == 0 && c.gomi < MAX_GOMI) ++c.gomi;
     c.prevYear = c.year;
     c.prevMonth = c.month;
     c.prevDay = c.day;

@@ -14,9 +14,9 @@ namespace platform {
 using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 
 // The process entry: installs the session-end signals, opens the host chosen by the
-// environment, runs WinMain and returns its exit code. Prints why and returns 1 when no
-// host can be opened.
-int run_program(WinMainFunction win_main);
+// environment, runs WinMain with the show command and returns its exit code. Prints why and
+// returns 1 when no host can be opened.
+int run_program(WinMainFunction win_main, int show = SW_SHOWNORMAL);
 
 // For tests and the entry: bring the runtime up on a host, and tear it down again (every
 // window, timer, class and GDI object is dropped).

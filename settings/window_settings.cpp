@@ -1,4 +1,5 @@
 // Section RurUdoro: window placement, appearance and the mechanism's lasting state.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -113,13 +114,17 @@ void LoadWindowSettings() {
     ProfileReadGroup group(SETTINGS_FILE);
     for (const IntegerKey& entry : PLACEMENT_KEYS) clockState.*entry.field = ReadInteger(entry);
     for (int slot = 0; slot < COLOR_SLOTS; ++slot) ReadColor(slot);
-    clockState.gomi = ReadInteger({"Gomi", &ClockState::gomi, 0});
+    // No more dust than the tick ever counts, so that the idle loop's speck series ends.
+    clockState.gomi = std::min<int16_t>(ReadInteger({"Gomi", &ClockState::gomi, 0}), MAX_GOMI);
     for (const LongKey& entry : MECHANISM_KEYS) {
         char text[NUMBER_TEXT_SIZE];
         GetPrivateProfileString(WINDOW_SECTION, entry.key, entry.defaultText, text, sizeof text,
                                 SETTINGS_FILE);
         clockState.*entry.field = ReadSettingNumber(text);
     }
+    // A negative reserve is written when the clock runs out, with the standing time already in
+    // EndTime and DefTime: the clock stands there, whether or not a later save wrote 0.
+    if (clockState.neji < 0) clockState.neji = 0;
     if (clockState.endTime == 0) clockState.endTime = GetComputerTime();
     for (const IntegerKey& entry : FONT_KEYS) clockState.*entry.field = ReadInteger(entry);
 

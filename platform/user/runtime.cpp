@@ -75,7 +75,7 @@ std::vector<HWND> top_level_windows() { return the_state ? the_state->top_level 
 
 HINSTANCE program_instance() { return HINSTANCE(uint16_t{1}); }
 
-int run_program(WinMainFunction win_main) {
+int run_program(WinMainFunction win_main, int show) {
     // The signals must be ours before any host library installs handlers of its own.
     user::install_session_signals();
     // Reading the font configuration takes longer than connecting to the screen: both at once.
@@ -95,7 +95,7 @@ int run_program(WinMainFunction win_main) {
         if (the_state->zone_watch->fd() >= 0) the_state->host->watch_fd(the_state->zone_watch->fd());
     }
     char command_line[1] = {0};
-    const int code = win_main(program_instance(), nullptr, command_line, SW_SHOWNORMAL);
+    const int code = win_main(program_instance(), nullptr, command_line, show);
     stop_runtime();
     return code;
 }

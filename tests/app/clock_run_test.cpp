@@ -188,6 +188,23 @@ TEST_F(ClockRun, AnOverdraftAtStartIsWrittenAtOnce) {
     EXPECT_NE(settings_text().find("Neji=0"), std::string::npos) << "a later save writes 0";
 }
 
+TEST_F(ClockRun, ARestartAfterAnUnsavedExitStandsWhereTheClockStood) {
+    const int32_t now = 1781697600;
+    write_settings("Neji=100\nEndTime=" + std::to_string(now - 1000) + "\n");
+    std::string killed;
+    {
+        ProgramRun run([] { return run_clock(SW_SHOWNORMAL); });
+        ASSERT_EQ(clockState.clockTime, now - 100);
+        killed = settings_text();  // what the file holds if the clock dies now, before a later save
+    }
+    std::ofstream(settings_file()) << killed;
+    ProgramRun run([] { return run_clock(SW_SHOWNORMAL); }, testing_support::june_noon_us + 780 * 1000000LL);
+    EXPECT_EQ(clockState.clockTime, now - 100) << "13 minutes later the clock still stands where it stood";
+    run.advance_seconds(5);
+    EXPECT_EQ(clockState.clockTime, now - 100);
+    EXPECT_EQ(clockState.neji, 0);
+}
+
 TEST_F(ClockRun, ARunDownSavesNothingUntilTheEnd) {
     const int32_t now = 1781697600;
     write_settings("Neji=2\nEndTime=" + std::to_string(now) + "\n");

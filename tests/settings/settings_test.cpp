@@ -203,9 +203,32 @@ TEST_F(SettingsTest, LongsKeepTheirSign) {
     LoadWindowSettings();
     LoadAlarmSettings();
     EXPECT_EQ(clockState.defTime, -3600);
-    EXPECT_EQ(clockState.neji, INT32_MIN);
     EXPECT_EQ(clockState.clsTime, INT32_MAX);
     EXPECT_EQ(clockState.alarms[2].next, -123456789);
+}
+
+// A negative reserve was written by a clock that ran out, its standing time already in EndTime
+// and DefTime: it loads as a standing clock. More dust than the tick counts loads as the most.
+TEST_F(SettingsTest, ReserveAndDustAreBoundedAtLoad) {
+    const struct {
+        const char* neji;
+        const char* gomi;
+        int32_t expectNeji;
+        int16_t expectGomi;
+    } cases[] = {
+        {"-900", "32767", 0, MAX_GOMI},         {"-2147483648", "30001", 0, MAX_GOMI},
+        {"0", "30000", 0, MAX_GOMI},            {"1", "29999", 1, 29999},
+        {"120000", "-5", 120000, -5},           {"2147483647", "0", INT32_MAX, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.neji) + " " + c.gomi);
+        WriteIni(std::string("[RurUdoro]\nNeji=") + c.neji + "\nGomi=" + c.gomi + "\nEndTime=5\n");
+        clockState = ClockState{};
+        LoadWindowSettings();
+        EXPECT_EQ(clockState.neji, c.expectNeji);
+        EXPECT_EQ(clockState.gomi, c.expectGomi);
+        EXPECT_EQ(clockState.endTime, 5) << "the standing time is kept";
+    }
 }
 
 TEST_F(SettingsTest, NegativeWindowPositionsReadBack) {
