@@ -100,7 +100,7 @@ stop_display
 
 # --- start to the first painted window ---
 if [ -x "$first_paint" ]; then
-    window_names=(Horovane xclock xarclock swisswatch)
+    window_names=(Horovane xclock xarclock '"SwissWatch"')  # swisswatch's name has its quotes
     echo "start to the first painted window (7 starts each, a display of its own):"
     for i in "${!names[@]}"; do
         command -v "${commands[$i]%% *}" >/dev/null || continue
