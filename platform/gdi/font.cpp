@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <list>
 #include <map>
 #include <optional>
@@ -250,11 +251,18 @@ private:
     FT_F26Dot6 em_x_26_6_ = 64;
 };
 
+// The font configuration being loaded ahead of the first text, if prepare_fonts() started it.
+std::future<FcConfig*>& preloaded_config() {
+    static std::future<FcConfig*> config;
+    return config;
+}
+
 class FontEngine {
 public:
     FontEngine() {
         ft_ok_ = FT_Init_FreeType(&library_) == 0;
-        config_ = FcInitLoadConfigAndFonts();
+        std::future<FcConfig*>& preloaded = preloaded_config();
+        config_ = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
     }
     ~FontEngine() {
         faces_.clear();
@@ -416,6 +424,11 @@ int FontFace::max_char_width() {
 }
 
 FontFace& font_face(const LOGFONT& logfont, int device_height) { return engine().face(logfont, device_height); }
+
+void prepare_fonts() {
+    std::future<FcConfig*>& preloaded = preloaded_config();
+    if (!preloaded.valid()) preloaded = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+}
 
 size_t cached_face_count() { return engine().cached(); }
 
