@@ -61,13 +61,18 @@ TEST_F(Signals, EachPatternPlaysAsItsTableSays) {
     }
 }
 
-TEST_F(Signals, AnEmptyPathUsesUpItsRequestInSilence) {
-    const int32_t start = At(12, 59, 58);
-    WriteSettings(start, "SignalON=1\nSignalN=1\nSignalWAV=\n");
+TEST_F(Signals, AnEmptyPathUsesUpItsRequestsInSilence) {
+    const int32_t start = At(11, 59, 58);
+    WriteSettings(start, "SignalON=1\nSignalN=1\nSignalWAV=\n"
+                         "Alarm1ON=1\nAlarm1Type=2\nAlarm1Time=0/0,12:0\nAlarm1WAV=alarm.wav\n");
     Start(start);
-    run().advance_seconds(3);
-    ASSERT_EQ(PlayList(), std::vector<std::string>{"@13:00:00"});
-    EXPECT_EQ(clockState.pendingSignalA, 0);
+    run().advance_seconds(6);
+    EXPECT_EQ(clockState.pendingSignalA, 7) << "one request used up by each of the five plays";
+    run().advance_seconds(9);
+    std::vector<std::string> expected;
+    for (int s = 0; s < 12; ++s) expected.push_back("@" + ClockTimeText(At(12, 0, s)));
+    expected.push_back("alarm.wav@12:00:12");
+    EXPECT_EQ(PlayList(), expected);
 }
 
 }  // namespace
