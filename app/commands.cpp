@@ -22,10 +22,10 @@ struct ModalCommand {
     DLGPROC procedure;
 };
 constexpr ModalCommand MODAL_COMMANDS[] = {
-    {CMD_ABOUT, "AboutBox", AboutDlgProc},  {CMD_CHARACTERS, "SettingBox", nullptr},
+    {CMD_ABOUT, "AboutBox", AboutDlgProc},  {CMD_CHARACTERS, "SettingBox", CharactersDlgProc},
     {CMD_SIGNAL, "SignalBox", nullptr},     {CMD_ALARM, "AlarmBox", nullptr},
     {CMD_TIMER, "TimerBox", nullptr},       {CMD_WIND, "NejiBox", WindDlgProc},
-    {CMD_ADJUST, "TimeAdj", nullptr},
+    {CMD_ADJUST, "TimeAdj", AdjustTimeDlgProc},
 };
 
 constexpr DLGPROC COLOR_DIALOG_PROCEDURE = nullptr;

@@ -18,7 +18,6 @@ constexpr DWORD DIALOG_STYLE = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU |
 constexpr DWORD ABOUT_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;  // 0x80C800C0
 
 constexpr DWORD CHILD = WS_CHILD | WS_VISIBLE;
-constexpr DWORD SCROLL_VERTICAL = 0x0001;  // SBS_VERT
 
 DialogItemResource Static(DWORD kind, const char* text, int id, int x, int y, int w, int h, DWORD flags = 0) {
     return {"STATIC", text, id, x, y, w, h, CHILD | kind | flags};
@@ -27,7 +26,7 @@ DialogItemResource Button(DWORD kind, const char* text, int id, int x, int y, in
     return {"BUTTON", text, id, x, y, w, h, CHILD | kind | flags};
 }
 DialogItemResource VerticalArrows(int id, int x, int y) {
-    return {"SCROLLBAR", "", id, x, y, 9, 16, CHILD | SCROLL_VERTICAL | WS_TABSTOP};
+    return {"SCROLLBAR", "", id, x, y, 9, 16, CHILD | SBS_VERT | WS_TABSTOP};
 }
 
 DialogResource NejiBox() {

@@ -381,12 +381,7 @@ void draw_folder_item(const DRAWITEMSTRUCT& dis) {
     SetBkMode(dis.hDC, TRANSPARENT);
     SetTextColor(dis.hDC, selected ? user::HIGHLIGHT_TEXT : user::WINDOW_TEXT);
     TextOut(dis.hDC, text_left, dis.rcItem.top, text, static_cast<int>(length));
-    if (dis.itemState & ODS_FOCUS) {
-        for (int px = behind.left; px < behind.right; px += 2) {
-            SetPixel(dis.hDC, px, behind.top, selected ? user::HIGHLIGHT_TEXT : user::WINDOW_TEXT);
-            SetPixel(dis.hDC, px, behind.bottom - 1, selected ? user::HIGHLIGHT_TEXT : user::WINDOW_TEXT);
-        }
-    }
+    if (dis.itemState & ODS_FOCUS) user::focus_frame(dis.hDC, behind);
 }
 
 void init_dialog(HWND dialog, OpenDialog& od) {

@@ -1,4 +1,5 @@
 #include "platform/host/headless_host.h"
+#include "platform/host/x11_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -327,7 +328,7 @@ std::unique_ptr<Host> create_host_from_environment(std::string* error) {
         options.stepped = false;
         return std::make_unique<HeadlessHost>(options);
     }
-    return create_sdl_host(error);
+    return create_x11_host(error);
 }
 
 }  // namespace platform::host

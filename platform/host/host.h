@@ -1,5 +1,5 @@
 // The contract between the platform layer and the machine it runs on: a real screen
-// (host_sdl) or none at all (host_headless). Nothing outside platform/host/ names a backend.
+// (host_x11) or none at all (host_headless). Nothing outside platform/host/ names a backend.
 #pragma once
 
 #include <cstdint>
@@ -134,7 +134,5 @@ public:
 // The host the program runs on: HOROVANE_HOST=headless selects the headless host, anything
 // else the real screen. On failure, returns null and says why in error.
 std::unique_ptr<Host> create_host_from_environment(std::string* error);
-
-std::unique_ptr<Host> create_sdl_host(std::string* error);
 
 }  // namespace platform::host

@@ -124,16 +124,7 @@ void paint_combo(HWND combo, HDC hdc, const ComboData& c) {
         SetTextColor(hdc, !IsWindowEnabled(combo) ? GRAY_TEXT : show_focus ? HIGHLIGHT_TEXT : text_color);
         TextOut(hdc, inner.left + 1, (r.top + r.bottom - list.item_height) / 2, text.c_str(), static_cast<int>(text.size()));
     }
-    if (show_focus) {
-        for (int x = inner.left; x < inner.right; x += 2) {
-            SetPixel(hdc, x, inner.top, HIGHLIGHT_TEXT);
-            SetPixel(hdc, x, inner.bottom - 1, HIGHLIGHT_TEXT);
-        }
-        for (int y = inner.top + 2; y < inner.bottom - 1; y += 2) {
-            SetPixel(hdc, inner.left, y, HIGHLIGHT_TEXT);
-            SetPixel(hdc, inner.right - 1, y, HIGHLIGHT_TEXT);
-        }
-    }
+    if (show_focus) focus_frame(hdc, inner);
     if (previous) SelectObject(hdc, previous);
 
     const RECT button{r.right - ARROW_BUTTON, r.top, r.right, r.bottom};

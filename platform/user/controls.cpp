@@ -53,15 +53,13 @@ void click_button(HWND button) {
         } else if (type == BS_AUTO3STATE) {
             SendMessage(button, BM_SETCHECK, static_cast<WPARAM>((data->check + 1) % 3), 0);
         } else if (type == BS_AUTORADIOBUTTON) {
-            // Checks itself and clears the other automatic radio buttons of its group.
-            const HWND dialog = GetParent(button);
-            HWND other = GetNextDlgGroupItem(dialog, button, FALSE);
-            while (other && other != button) {
+            // Checks itself and clears the other automatic radio buttons of its group, the
+            // disabled and hidden ones too.
+            for (HWND other : dialog_group(GetParent(button), button)) {
                 Window* o = find_window(other);
-                if (o && (o->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) SendMessage(other, BM_SETCHECK, 0, 0);
-                const HWND next = GetNextDlgGroupItem(dialog, other, FALSE);
-                if (next == other) break;
-                other = next;
+                if (other != button && o && (o->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+                    SendMessage(other, BM_SETCHECK, 0, 0);
+                }
             }
             SendMessage(button, BM_SETCHECK, 1, 0);
         }

@@ -39,6 +39,9 @@ int run_modal_dialog(HWND dialog, HWND owner);
 
 // The controls of a dialog in tab order (children it made later come last).
 std::vector<HWND> dialog_controls(HWND dialog);
+// The controls of the group a control belongs to, in tab order, whatever their state: from
+// the last WS_GROUP control at or before it to the control before the next WS_GROUP.
+std::vector<HWND> dialog_group(HWND dialog, HWND control);
 // Gives the focus to a control, as the keyboard interface does (an edit selects its text).
 void focus_control(HWND dialog, HWND control);
 // Whether a control can take the focus now: visible and enabled.

@@ -158,19 +158,29 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return control;
 }
 
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+namespace platform::user {
+
+std::vector<HWND> dialog_group(HWND dialog, HWND control) {
     const std::vector<HWND> controls = dialog_controls(dialog);
     const int at = index_of(controls, control);
-    if (at < 0) return control;
+    if (at < 0) return {};
     // The group runs from the last WS_GROUP control at or before this one to the next.
     int first = at;
     while (first > 0 && !(style_of(controls[first]) & WS_GROUP)) --first;
     int last = at;
     while (last + 1 < static_cast<int>(controls.size()) && !(style_of(controls[last + 1]) & WS_GROUP)) ++last;
-    const int size = last - first + 1;
+    return {controls.begin() + first, controls.begin() + last + 1};
+}
+
+}  // namespace platform::user
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+    const std::vector<HWND> group = dialog_group(dialog, control);
+    const int at = index_of(group, control);
+    if (at < 0) return control;
+    const int size = static_cast<int>(group.size());
     for (int step = 1; step < size; ++step) {
-        const int offset = ((at - first) + (previous ? -step : step) + size * 2) % size;
-        const HWND c = controls[static_cast<size_t>(first + offset)];
+        const HWND c = group[static_cast<size_t>((at + (previous ? -step : step) + size * 2) % size)];
         if (can_focus(c) && !(SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) return c;
     }
     return control;

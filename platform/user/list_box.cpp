@@ -186,19 +186,6 @@ void fit_height(HWND hwnd, const ListData& list) {
     if (height != r.bottom) SetWindowPos(hwnd, nullptr, 0, 0, r.right, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-// A dotted rectangle drawn by inverting every other pixel, so that it shows on any colour.
-void focus_frame(HDC hdc, const RECT& r) {
-    auto invert = [hdc](int x, int y) { SetPixel(hdc, x, y, GetPixel(hdc, x, y) ^ 0x00FFFFFF); };
-    for (int x = r.left; x < r.right; x += 2) {
-        invert(x, r.top);
-        if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
-    }
-    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-        invert(r.left, y);
-        if (r.right - 1 > r.left) invert(r.right - 1, y);
-    }
-}
-
 void draw_owner_item(HWND hwnd, HDC hdc, const ListData& list, int index, const RECT& rect, bool selected,
                      bool focus) {
     DRAWITEMSTRUCT dis;
@@ -242,6 +229,18 @@ int item_at(HWND hwnd, const ListData& list, POINT p) {
     if (!PtInRect(&r, p)) return -1;
     const int index = list.top + (p.y - r.top) / std::max(1, list.item_height);
     return index < static_cast<int>(list.items.size()) ? index : -1;
+}
+
+void focus_frame(HDC hdc, const RECT& r) {
+    auto invert = [hdc](int x, int y) { SetPixel(hdc, x, y, GetPixel(hdc, x, y) ^ 0x00FFFFFF); };
+    for (int x = r.left; x < r.right; x += 2) {
+        invert(x, r.top);
+        if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
+    }
+    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+        invert(r.left, y);
+        if (r.right - 1 > r.left) invert(r.right - 1, y);
+    }
 }
 
 bool select_item(HWND hwnd, ListData& list, int index) {

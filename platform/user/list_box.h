@@ -59,6 +59,9 @@ int index_for_key(HWND hwnd, const ListData& list, int vk);
 // The next item after the caret whose text starts with the character, going round; -1 when none.
 int index_for_letter(const ListData& list, int ch);
 
+// The focus as a dotted rectangle, every other pixel inverted, so that it shows on any colour.
+void focus_frame(HDC hdc, const RECT& r);
+
 // Paints the items (and the border) into the window with the colours the parent gives.
 void paint_list(HWND hwnd, HDC hdc, ListData& list, HWND color_owner);
 

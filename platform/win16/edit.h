@@ -15,6 +15,8 @@ inline constexpr DWORD ES_PASSWORD = 0x0020;
 inline constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 inline constexpr DWORD ES_NOHIDESEL = 0x0100;
+// Typed text goes to the file system's character set and back. File names here are UTF-8
+// bytes, so the round trip keeps every character.
 inline constexpr DWORD ES_OEMCONVERT = 0x0400;
 inline constexpr DWORD ES_READONLY = 0x0800;
 

@@ -42,16 +42,7 @@ TEST_F(AboutDialog, OnlyOKCountsAndFiveOfThemComeRoundAgain) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.how);
         open();
-        const std::string how = s.how;
-        if (how == "OK") {
-            click(IDOK);
-        } else if (how == "Enter") {
-            tap(VK_RETURN);
-        } else if (how == "Esc") {
-            tap(VK_ESCAPE);
-        } else {
-            close_box();
-        }
+        close_by(s.how);
         EXPECT_FALSE(dialog());
         EXPECT_EQ(clockState.aboutCount, s.count_after);
     }

@@ -48,10 +48,42 @@ protected:
         tap(mnemonic);
     }
     void click(int id) { dialog_test::Click(run(), dialog(), item(id)); }
+    // A click a few pixels in from the top or the bottom edge of a control: a small vertical
+    // scroll bar's upper or lower arrow.
+    void click_near(int id, bool top) {
+        RECT outer, c;
+        GetWindowRect(dialog(), &outer);
+        GetWindowRect(item(id), &c);
+        platform::host::Event e;
+        e.window = dialog_test::HostWindowOf(run(), dialog());
+        e.x = (c.left + c.right) / 2 - outer.left;
+        e.y = (top ? c.top + 3 : c.bottom - 4) - outer.top;
+        e.kind = platform::host::EventKind::button_down;
+        run().host().inject(e);
+        e.kind = platform::host::EventKind::button_up;
+        run().host().inject(e);
+        run().settle();
+    }
     // The system menu's Close, as the dialog's close box gives it.
     void close_box() {
         PostMessage(dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
         run().settle();
+    }
+    // Closes the dialog the way a user would: "OK" and "Cancel" click those buttons, "Enter"
+    // and "Esc" are keys, "close box" the system menu's Close.
+    void close_by(const std::string& how) {
+        if (how == "OK") {
+            click(IDOK);
+        } else if (how == "Cancel") {
+            click(IDCANCEL);
+        } else if (how == "Enter") {
+            tap(VK_RETURN);
+        } else if (how == "Esc") {
+            tap(VK_ESCAPE);
+        } else {
+            ASSERT_EQ(how, "close box");
+            close_box();
+        }
     }
 
     std::string settings_text() const {

@@ -132,13 +132,7 @@ TEST_F(WindDialog, OnlyAWoundDialogWritesTheSettingsHoweverItCloses) {
         open();
         if (c.wound) press_wind();
         const int32_t shown = clockState.neji;
-        if (std::string(c.how) == "OK") {
-            click(IDOK);
-        } else if (std::string(c.how) == "Esc") {
-            tap(VK_ESCAPE);
-        } else {
-            close_box();
-        }
+        close_by(c.how);
         EXPECT_FALSE(dialog());
         const std::string text = settings_text();
         if (c.wound) {
@@ -169,7 +163,7 @@ TEST_F(WindDialog, TheGaugeShowsTheReserveShareOfItsHeight) {
         RECT r;
         GetClientRect(item(GAUGE), &r);
         ASSERT_EQ(r.bottom, 80);
-        EXPECT_EQ(column_height() == 0 ? 0 : column_height() - 1 + (c.rows == 0 ? 0 : 1), c.rows);
+        EXPECT_EQ(column_height(), c.rows);
         tap(VK_ESCAPE);
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/gdi/png.h"
 #include "platform/runtime.h"
 #include "tests/support/client_pixels.h"
+#include "tests/support/golden.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -204,6 +205,25 @@ TEST(CleanFaceCountdown, AResizeDuringACountdownLeavesNoTraceOfTheOldReadout) {
     run.advance_seconds(4);  // " Timer 9:58 ", shorter
     ClientPixels ticked = testing_support::client_pixels(run, clock_window());
     EXPECT_TRUE(equals_a_fresh_paint(run, ticked, countdown_box(400, 300), "resized_during_a_countdown"));
+}
+
+// The pictures beside each other in the README: a clock that has ticked for a day, and a
+// fresh paint of the same moment.
+TEST(CleanFaceDay, TheReadmePicturesOfADayAndOfAFreshPaintAreTheSame) {
+    IsolatedEnvironment environment;
+    const int32_t start = At(10, 8, 37);
+    std::filesystem::create_directories(environment.settings_directory());
+    std::ofstream(environment.settings_directory() + "/RURUDORO.INI")
+        << "[RurUdoro]\nxPosi=0\nyPosi=0\nxSize=240\nySize=200\nStyle=2\nNeji=120000\nEndTime=" << start
+        << "\nGomi=200\nClsTime=4242\n";
+    ProgramRun run([] { return WinMain(platform::program_instance(), nullptr, nullptr, SW_SHOWNORMAL); },
+                   static_cast<int64_t>(start) * 1000000 + 500000);
+    run.advance_seconds(DAY);
+    ClientPixels ticked = testing_support::client_pixels(run, clock_window());
+    EXPECT_TRUE(horovane::testing::matches_golden(ticked.canvas(), "face-after-a-day", "../docs"));
+    EXPECT_TRUE(equals_a_fresh_paint(run, ticked, RECT{0, 0, 0, 0}, "readme_day"));
+    ClientPixels fresh = testing_support::client_pixels(run, clock_window());
+    EXPECT_TRUE(horovane::testing::matches_golden(fresh.canvas(), "face-fresh-paint", "../docs"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CleanFace, ::testing::ValuesIn(cases),

@@ -1,6 +1,8 @@
 // Dust: a pattern fixed by the dust count and the wipe time, drawn a speck at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +77,63 @@ TEST_F(Dust, APassDrawsGomiPlusOneSpecksOfDarkColoursAndLeavesNoObject) {
     }
     EXPECT_GT(under_hand, 0) << "some specks lie under the second hand";
     EXPECT_GT(specks, 100) << "the dust shows";
+}
+
+// The pattern as the formulas define it from the dust count and the wipe time: the
+// generator seeded with the low 16 bits of the wipe time, eleven values a speck (green,
+// red, blue modulo 150; the start from two differences, modulo 3000 and modulo 2500 less
+// 700 down; the length from two differences modulo 50), scaled and truncated.
+TEST_F(Dust, TheFirstSpecksLieWhereAndInTheColoursTheFormulasGive) {
+    const int gomi = 20;
+    const int32_t clsTime = 0x2A7B1234;  // only 0x1234 seeds
+    write_settings(environment_, gomi, clsTime, 800, 700);
+    {
+        std::ofstream(environment_.settings_directory() + "/RURUDORO.INI", std::ios::app) << "Style=2\n";
+    }
+    ProgramRun run(run_clock);
+    ClientPixels face = testing_support::client_pixels(run, clock_window());
+    ASSERT_EQ(face.width, 800);
+    ASSERT_EQ(face.height, 700);
+
+    uint32_t state = 0x1234;
+    auto next = [&state](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) & 0x7FFF) % range;
+    };
+    const double s = 700 * 0.0005f;
+    auto scaled = [s](int units) { return static_cast<int>(std::trunc(units * s)); };
+    struct Speck {
+        uint32_t pixel;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Speck> specks;
+    for (int k = 0; k <= gomi; ++k) {
+        const int green = next(150), red = next(150), blue = next(150);
+        const int a = next(3000), b = next(3000);
+        const int c = next(2500), e = next(2500);
+        const int f1 = next(50), f2 = next(50), g1 = next(50), g2 = next(50);
+        const int x = 400 + scaled(a - b);
+        const int y = 350 + scaled(c - e + 700);
+        specks.push_back({static_cast<uint32_t>(red << 16 | green << 8 | blue), x, y, x + scaled(f1 - f2),
+                          y + scaled(g1 - g2)});
+    }
+    int checked = 0;
+    for (const Speck& k : specks) {
+        const int length = std::max(std::abs(k.x1 - k.x0), std::abs(k.y1 - k.y0));
+        const bool inside = std::min(k.x0, k.x1) >= 0 && std::max(k.x0, k.x1) < 800 && std::min(k.y0, k.y1) >= 0 &&
+                            std::max(k.y0, k.y1) < 700;
+        int same_colour = 0;
+        for (const Speck& o : specks) same_colour += o.pixel == k.pixel;
+        if (!inside || length == 0 || same_colour > 1) continue;
+        ++checked;
+        SCOPED_TRACE(::testing::Message() << "speck from " << k.x0 << "," << k.y0 << " to " << k.x1 << "," << k.y1);
+        EXPECT_EQ(face.at(k.x0, k.y0), k.pixel) << "its first pixel";
+        EXPECT_NE(face.at(k.x1, k.y1), k.pixel) << "its end point is not drawn";
+        int lit = 0;
+        for (uint32_t p : face.pixels) lit += (p & 0xFFFFFF) == k.pixel;
+        EXPECT_EQ(lit, length) << "one pixel a step along its longer side";
+    }
+    EXPECT_GE(checked, 5);
 }
 
 TEST_F(Dust, TheSamePatternAfterARestartAndAfterTheProgramStartsAgain) {

@@ -2,6 +2,8 @@
 // a paint while the time is being adjusted, the small face and the minimised frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -46,8 +48,15 @@ protected:
     IsolatedEnvironment environment_;
 };
 
+// At 10:08:37 the three hands stand apart, so that the hour and minute hands, their kites
+// and the second hand can each be told in the picture; the date, the time and some dust too.
 TEST_F(FacePaint, FirstPaintShowsTheWholeFace) {
-    ProgramRun run(run_clock);
+    const int32_t start = 1781690917;  // 2026-06-17 10:08:37 UTC
+    std::filesystem::create_directories(environment_.settings_directory());
+    std::ofstream(environment_.settings_directory() + "/RURUDORO.INI")
+        << "[RurUdoro]\nNeji=100000\nEndTime=" << start << "\nGomi=300\nClsTime=4242\n";
+    ProgramRun run(run_clock, static_cast<int64_t>(start) * 1000000 + 500000);
+    ASSERT_EQ(clockState.hour * 3600 + clockState.minute * 60 + clockState.second, 10 * 3600 + 8 * 60 + 37);
     ClientPixels face = client_pixels(run);
     EXPECT_TRUE(horovane::testing::matches_golden(face.canvas(), "first_paint_300x240", "face/data"));
 }

@@ -71,6 +71,17 @@ TEST_F(Buttons, ClicksSpaceAndMnemonicsCheckAndNotifyOnce) {
     EXPECT_EQ(IsDlgButtonChecked(heard.dialog, ID_OFF), 0u);
 }
 
+TEST_F(Buttons, AnAutomaticRadioButtonClearsTheDisabledAndHiddenOnesOfItsGroup) {
+    auto run = Open();
+    CheckDlgButton(heard.dialog, ID_LEFT, 1);
+    CheckDlgButton(heard.dialog, ID_RIGHT, 1);
+    EnableWindow(Item(ID_LEFT), FALSE);
+    ShowWindow(Item(ID_RIGHT), SW_HIDE);
+    ClickAt(*run, Item(ID_CENTRE), 5, 10);
+    EXPECT_EQ(Checks(), "010000") << "one check in the group";
+    EXPECT_EQ(Take(), Events{"C22:0"});
+}
+
 TEST_F(Buttons, AReleaseOffTheButtonClicksNothing) {
     auto run = Open();
     const HWND bold = Item(ID_BOLD);

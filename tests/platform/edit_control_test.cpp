@@ -31,8 +31,13 @@ struct Notice {
 };
 std::vector<Notice> notices;
 bool packing_ok = true;
+HBRUSH edit_brush;  // what the dialog answers to CTLCOLOR_EDIT, when set
 
 BOOL EditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CTLCOLOR && HIWORD(static_cast<DWORD>(lParam)) == CTLCOLOR_EDIT && edit_brush) {
+        SetTextColor(HDC(wParam), RGB(255, 0, 0));
+        return static_cast<BOOL>(edit_brush.value);
+    }
     if (message == WM_COMMAND && wParam >= ID_NAME && wParam <= ID_SPARE) {
         const DWORD l = static_cast<DWORD>(lParam);
         if (GetDlgItem(dialog, wParam) != HWND(LOWORD(l))) packing_ok = false;
@@ -96,6 +101,7 @@ protected:
         record = Record{};
         notices.clear();
         packing_ok = true;
+        edit_brush = HBRUSH();
         run_ = std::make_unique<ProgramRun>([] {
             platform::register_dialog("EditBox", EditBox());
             const HWND owner = CreateOwner();
@@ -387,6 +393,33 @@ TEST_F(EditLook, FocusedWithCaretSelectedAndDisabledMatchTheGoldens) {
     run_->advance_us(600000);
     const std::vector<uint32_t> off = (DialogCanvas(), pixels_);
     EXPECT_NE(on, off) << "the caret blinks";
+}
+
+TEST_F(EditLook, TheParentsCtlColorBrushAndTextColourPaintTheField) {
+    const HBRUSH yellow_brush = CreateSolidBrush(RGB(255, 255, 0));
+    edit_brush = yellow_brush;
+    SetDlgItemText(dialog_, ID_NAME, "HHHH");
+    run_->settle();
+    RECT outer, field;
+    GetWindowRect(dialog_, &outer);
+    GetWindowRect(Item(ID_NAME), &field);
+    DialogCanvas();
+    int yellow = 0, red = 0;
+    for (int y = field.top - outer.top; y < field.bottom - outer.top; ++y) {
+        for (int x = field.left - outer.left; x < field.right - outer.left; ++x) {
+            const uint32_t p = pixels_[static_cast<size_t>(y) * width_ + x] & 0xFFFFFF;
+            yellow += p == 0xFFFF00;
+            red += p == 0xFF0000;
+        }
+    }
+    const bool black_border = (pixels_[static_cast<size_t>(field.top - outer.top) * width_ + (field.left - outer.left) + 5] & 0xFFFFFF) == 0;
+    EXPECT_GT(yellow, 100) << "the brush fills the field";
+    EXPECT_GT(red, 10) << "the text takes the DC's colour";
+    EXPECT_TRUE(black_border) << "the border stays the window-frame colour";
+    edit_brush = HBRUSH();
+    InvalidateRect(Item(ID_NAME), nullptr, TRUE);
+    run_->settle();
+    DeleteObject(yellow_brush);
 }
 
 TEST_F(EditLook, ATypedKeyRepaintsOnlyItsFieldAndNoTimerRunsWithoutTheFocus) {

@@ -1,8 +1,6 @@
 // The WAVE decoder on images built here byte by byte: every format it plays, the chunk walk,
-// cut-short and hostile headers, and the two ADPCM kinds against SDL's own decoder.
+// cut-short and hostile headers, and the two ADPCM kinds against a reference decoder's output.
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <cstring>
 #include <string>
@@ -230,7 +228,7 @@ TEST(Wav, BrokenImagesAreRefused) {
     }
 }
 
-// ADPCM: blocks of random codes behind valid headers, decoded here and by SDL.
+// ADPCM: blocks of random codes behind valid headers.
 Bytes ima_file(uint16_t channels, uint16_t block_align, size_t blocks, size_t tail_bytes) {
     const uint16_t frames_per_block = static_cast<uint16_t>((block_align - 4 * channels) * 2 / channels + 1);
     Bytes extra;
@@ -287,44 +285,38 @@ Bytes ms_file(uint16_t channels, uint16_t block_align, size_t blocks, size_t tai
         {chunk("fmt ", fmt_body({0x02, channels, 22050, 4, block_align, extra})), chunk("data", data)});
 }
 
-Bytes sdl_decode(const Bytes& file) {
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec, &buffer,
-                        &length)) {
-        ADD_FAILURE() << "SDL refused it: " << SDL_GetError();
-        return {};
+// FNV-1a over the decoded bytes.
+uint64_t digest(const Bytes& bytes) {
+    uint64_t hash = 1469598103934665603ull;
+    for (const uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 1099511628211ull;
     }
-    Bytes out(buffer, buffer + length);
-    SDL_FreeWAV(buffer);
-    return out;
+    return hash;
 }
 
-TEST(Wav, AdpcmDecodesAsSdlDoes) {
+// The reference is another, independent decoder's output for the same files, recorded as
+// its length and digest.
+TEST(Wav, AdpcmDecodesToTheReferenceSamples) {
     const struct {
         const char* name;
         Bytes file;
         int channels;
+        size_t bytes;
+        uint64_t digest;
     } cases[] = {
-        {"IMA mono", ima_file(1, 256, 5, 0), 1},
-        {"IMA stereo", ima_file(2, 512, 4, 0), 2},
-        {"MS mono", ms_file(1, 256, 5, 0), 1},
-        {"MS stereo", ms_file(2, 512, 4, 0), 2},
+        {"IMA mono", ima_file(1, 256, 5, 0), 1, 5050, 0xbbd3046f8ee3faaaull},
+        {"IMA stereo", ima_file(2, 512, 4, 0), 2, 8080, 0x32a8584c1cb7917cull},
+        {"MS mono", ms_file(1, 256, 5, 0), 1, 5000, 0x1bffa2b088c783a0ull},
+        {"MS stereo", ms_file(2, 512, 4, 0), 2, 8000, 0xafd69b5a43863c9full},
     };
     for (const auto& c : cases) {
         const WavDecodeResult r = decode(c.file);
         ASSERT_TRUE(r.ok()) << c.name << ": " << wav_error_name(r.error);
         EXPECT_EQ(r.clip.bits_per_sample, 16) << c.name;
         EXPECT_EQ(r.clip.channels, c.channels) << c.name;
-        const Bytes expected = sdl_decode(c.file);
-        ASSERT_EQ(r.clip.samples.size(), expected.size()) << c.name;
-        size_t first_difference = 0;
-        while (first_difference < expected.size() &&
-               r.clip.samples[first_difference] == expected[first_difference]) {
-            ++first_difference;
-        }
-        EXPECT_EQ(first_difference, expected.size()) << c.name << ": differs from byte " << first_difference;
+        EXPECT_EQ(r.clip.samples.size(), c.bytes) << c.name;
+        EXPECT_EQ(digest(r.clip.samples), c.digest) << c.name;
     }
 }
 

@@ -1,4 +1,4 @@
-// The SDL host on a private Xvfb, checked from outside through a second X connection:
+// The X11 host on a private Xvfb, checked from outside through a second X connection:
 // what the window system shows, and what input injected through XTest turns into.
 #include <gtest/gtest.h>
 
@@ -7,14 +7,16 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/host/sdl_host.h"
+#include "platform/host/x11_host.h"
 #include "tests/support/xvfb.h"
 
 // Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
@@ -37,7 +39,7 @@ Host* host_to_wake = nullptr;  // for the signal handler
 
 void wake_host_from_signal(int) { host_to_wake->wake(); }
 
-class SdlHostTest : public ::testing::Test {
+class X11HostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_);
@@ -46,7 +48,7 @@ protected:
 
     void SetUp() override {
         if (!server_) GTEST_SKIP() << skip_reason_;
-        char dir_template[] = "/tmp/horovane-sdl-test-XXXXXX";
+        char dir_template[] = "/tmp/horovane-x11-test-XXXXXX";
         ASSERT_NE(mkdtemp(dir_template), nullptr);
         home_ = dir_template;
         for (auto [name, value] :
@@ -55,13 +57,11 @@ protected:
               {"HOME", home_.c_str()},
               {"XDG_CONFIG_HOME", home_.c_str()},
               {"TZ", "UTC"},
-              {"LC_ALL", "C"},
-              // Keeps SDL off the user's session bus (and libdbus from leaking when none runs).
-              {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {
+              {"LC_ALL", "C"}}) {
             env_.push_back(std::make_unique<ScopedEnv>(name, value));
         }
         std::string error;
-        host_ = create_sdl_host(&error);
+        host_ = create_x11_host(&error);
         ASSERT_NE(host_, nullptr) << error;
         x_ = XOpenDisplay(server_->display().c_str());
         ASSERT_NE(x_, nullptr);
@@ -75,6 +75,13 @@ protected:
     }
 
     int64_t now_us() { return host_->monotonic_us(); }
+
+    // The host sends without waiting for answers: one round trip on its connection has the
+    // server done with everything it sent before.
+    void sync_host() {
+        platform::Point pointer;
+        host_->pointer_position(&pointer);
+    }
 
     // Events until one satisfies done, or until limit_us passes.
     std::vector<Event> events_until(const std::function<bool(const Event&)>& done,
@@ -184,7 +191,7 @@ protected:
     Display* x_ = nullptr;
 };
 
-TEST_F(SdlHostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
+TEST_F(X11HostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
     EXPECT_EQ(host_->screen_rect(), Rect::from_size(0, 0, screen_width, screen_height));
     EXPECT_EQ(host_->work_area(), Rect::from_size(0, 0, screen_width, screen_height));
 
@@ -242,11 +249,13 @@ TEST_F(SdlHostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {
     EXPECT_EQ(back.y, 90);
 
     host_->destroy_window(window);
+    sync_host();
     EXPECT_EQ(find_x_window("Clock renamed"), 0u);
 }
 
-// SDL calls every unmapping a minimise; only a window truly iconified is one.
-TEST_F(SdlHostTest, MinimizedOnlyWhenTheWindowIsIconified) {
+// A window manager taking a window into its frame unmaps it too: only a window truly
+// iconified is minimised.
+TEST_F(X11HostTest, MinimizedOnlyWhenTheWindowIsIconified) {
     const WindowId window = show_window(Rect::from_size(10, 10, 80, 60), "Iconic");
     ASSERT_NE(window, 0u);
     const Window x_window = find_x_window("Iconic");
@@ -285,17 +294,15 @@ TEST_F(SdlHostTest, MinimizedOnlyWhenTheWindowIsIconified) {
     XSync(x_, False);
 }
 
-TEST_F(SdlHostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
-    const WindowId window = show_window(Rect::from_size(0, 0, 64, 48), "Present");
-    ASSERT_NE(window, 0u);
-    const Window x_window = find_x_window("Present");
-    ASSERT_NE(x_window, 0u);
-
-    // A framebuffer wider than the window (stride 70) whose padding must never show.
-    constexpr int stride = 70;
+// Small presents go through the socket, large ones through shared memory where the server
+// has it; both must show exactly the rectangles asked for, also twice in a row into the
+// same segment.
+TEST_F(X11HostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
+    // A framebuffer wider than the window (stride 320) whose padding must never show.
+    constexpr int stride = 320;
     constexpr uint32_t frame_colour = 0xAABBCC;
     constexpr uint32_t screen_colour = 0x123456;
-    std::vector<uint32_t> frame(stride * 100, 0xFF0000);
+    std::vector<uint32_t> frame(stride * 260, 0xFF0000);
     auto paint_frame = [&](int width, int height, uint32_t colour) {
         for (int y = 0; y < height; ++y) std::fill_n(frame.begin() + y * stride, width, colour);
     };
@@ -316,36 +323,55 @@ TEST_F(SdlHostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
          Rect::from_size(0, 0, 32, 24), 64, 48, {{0, 0, 64, 48}}, {{0, 0, 32, 24}}},
         {"framebuffer smaller than the window after a grow",
          Rect::from_size(0, 0, 90, 70), 64, 48, {{-10, -10, 200, 200}}, {{0, 0, 64, 48}}},
+        {"a large window whole", Rect::from_size(0, 0, 300, 240), 300, 240, {{0, 0, 300, 240}},
+         {{0, 0, 300, 240}}},
+        {"at once again, in two large parts", Rect::from_size(0, 0, 300, 240), 300, 240,
+         {{0, 0, 300, 100}, {20, 120, 300, 240}}, {{0, 0, 300, 100}, {20, 120, 300, 240}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.situation);
-        host_->set_window_rect(window, c.window_rect);
-        events_for(100'000);
-        fill_x_window(x_window, screen_colour);
-        paint_frame(c.frame_width, c.frame_height, frame_colour);
-        host_->present(window, frame.data(), c.frame_width, c.frame_height, stride,
-                       c.rects.data(), static_cast<int>(c.rects.size()));
-        const int width = c.window_rect.width();
-        const int height = c.window_rect.height();
-        const std::vector<uint32_t> shown = read_pixels(x_window, width, height);
-        ASSERT_EQ(shown.size(), static_cast<size_t>(width * height));
-        int wrong = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                bool inside = false;
-                for (const Rect& r : c.expected) inside = inside || r.contains({x, y});
-                const uint32_t want = inside ? frame_colour : screen_colour;
-                if (shown[y * width + x] != want && wrong++ < 5) {
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                                  << shown[y * width + x] << ", want " << want;
+    for (const bool shared_memory : {true, false}) {
+        SCOPED_TRACE(shared_memory ? "shared memory" : "through the socket");
+        std::string error;
+        host_ = create_x11_host(&error, {shared_memory});
+        ASSERT_NE(host_, nullptr) << error;
+        const WindowId window = show_window(Rect::from_size(0, 0, 64, 48), "Present");
+        ASSERT_NE(window, 0u);
+        const Window x_window = find_x_window("Present");
+        ASSERT_NE(x_window, 0u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.situation);
+            host_->set_window_rect(window, c.window_rect);
+            events_for(100'000);
+            fill_x_window(x_window, screen_colour);
+            paint_frame(c.frame_width, c.frame_height, frame_colour);
+            host_->present(window, frame.data(), c.frame_width, c.frame_height, stride,
+                           c.rects.data(), static_cast<int>(c.rects.size()));
+            sync_host();
+            // What the program draws next must not reach the screen through a segment
+            // the server is still reading.
+            paint_frame(c.frame_width, c.frame_height, 0x00FF00);
+            const int width = c.window_rect.width();
+            const int height = c.window_rect.height();
+            const std::vector<uint32_t> shown = read_pixels(x_window, width, height);
+            ASSERT_EQ(shown.size(), static_cast<size_t>(width * height));
+            int wrong = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    bool inside = false;
+                    for (const Rect& r : c.expected) inside = inside || r.contains({x, y});
+                    const uint32_t want = inside ? frame_colour : screen_colour;
+                    if (shown[y * width + x] != want && wrong++ < 5) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                                      << shown[y * width + x] << ", want " << want;
+                    }
                 }
             }
+            EXPECT_EQ(wrong, 0);
         }
-        EXPECT_EQ(wrong, 0);
+        host_->destroy_window(window);
     }
 }
 
-TEST_F(SdlHostTest, InjectedInputArrivesAsWindowsEvents) {
+TEST_F(X11HostTest, InjectedInputArrivesAsWindowsEvents) {
     const WindowId window = show_window(Rect::from_size(100, 100, 160, 120), "Input");
     ASSERT_NE(window, 0u);
     const Window x_window = find_x_window("Input");
@@ -417,14 +443,222 @@ TEST_F(SdlHostTest, InjectedInputArrivesAsWindowsEvents) {
     EXPECT_FALSE(host_->key_down_now(0x10));
 }
 
-TEST_F(SdlHostTest, WaitEventReturnsOnTimeoutAndOnWake) {
+// What a press types, after the layout, dead keys and compose; punctuation has the codes
+// of a US keyboard's keys.
+TEST_F(X11HostTest, KeysTypeTheirTextAndPunctuationHasItsCodes) {
+    // The compose sequences of a UTF-8 locale; read at the first key.
+    ScopedEnv locale("LC_ALL", "en_US.UTF-8");
+    std::string error;
+    host_ = create_x11_host(&error);
+    ASSERT_NE(host_, nullptr) << error;
+    const WindowId window = show_window(Rect::from_size(100, 100, 160, 120), "Typing");
+    ASSERT_NE(window, 0u);
+    XSetInputFocus(x_, find_x_window("Typing"), RevertToParent, CurrentTime);
+    XSync(x_, False);
+    next_event_of(EventKind::focus_gained);
+
+    // The grave key becomes a dead acute, as on many European layouts.
+    const KeyCode grave = XKeysymToKeycode(x_, XK_grave);
+    ASSERT_NE(grave, 0);
+    int per_code = 0;
+    KeySym* saved = XGetKeyboardMapping(x_, grave, 1, &per_code);
+    KeySym dead[2] = {XK_dead_acute, XK_dead_acute};
+    XChangeKeyboardMapping(x_, grave, 2, dead, 1);
+    XSync(x_, False);
+    events_for(200'000);
+
+    struct Case {
+        std::vector<KeySym> presses;  // in order, each pressed and released; Shift_L held
+        int virtual_key;              // of the last press
+        const char* text;             // what the last press types
+    };
+    const Case cases[] = {
+        {{XK_a}, 'A', "a"},
+        {{XK_Shift_L, XK_a}, 'A', "A"},
+        {{XK_Shift_L, XK_1}, '1', "!"},
+        {{XK_comma}, 0xBC, ","},
+        {{XK_semicolon}, 0xBA, ";"},
+        {{XK_Shift_L, XK_slash}, 0xBF, "?"},
+        {{XK_bracketleft}, 0xDB, "["},
+        {{XK_apostrophe}, 0xDE, "'"},
+        {{XK_minus}, 0xBD, "-"},
+        {{XK_Return}, 0x0D, ""},
+        {{XK_BackSpace}, 0x08, ""},
+        {{XK_dead_acute, XK_e}, 'E', "\xC3\xA9"},
+        {{XK_Shift_L, XK_dead_acute, XK_e}, 'E', "\xC3\x89"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Event last;
+        const bool shifted = c.presses.front() == XK_Shift_L;
+        if (shifted) {
+            fake_key(XK_Shift_L, true);
+            EXPECT_EQ(next_event_of(EventKind::key_down).text, "");
+        }
+        for (size_t i = shifted ? 1 : 0; i < c.presses.size(); ++i) {
+            const KeyCode code = c.presses[i] == XK_dead_acute ? grave : XKeysymToKeycode(x_, c.presses[i]);
+            XTestFakeKeyEvent(x_, code, True, CurrentTime);
+            XSync(x_, False);
+            if (c.presses[i] != XK_dead_acute) last = next_event_of(EventKind::key_down);
+            XTestFakeKeyEvent(x_, code, False, CurrentTime);
+            XSync(x_, False);
+        }
+        if (shifted) fake_key(XK_Shift_L, false);
+        for (const Event& e : events_for(100'000)) {
+            EXPECT_FALSE(e.kind == EventKind::key_down && !e.text.empty()) << "a dead key typed " << e.text;
+        }
+        EXPECT_EQ(last.virtual_key, c.virtual_key);
+        EXPECT_EQ(last.text, c.text);
+    }
+    XChangeKeyboardMapping(x_, grave, per_code, saved, 1);
+    XFree(saved);
+    XSync(x_, False);
+}
+
+// Another program on the display: it reads what the host put on the clipboard, and the host
+// reads what it put there, in time or not at all.
+TEST_F(X11HostTest, ClipboardGoesBothWays) {
+    const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(x_, "TARGETS", False);
+    const Atom into = XInternAtom(x_, "TEST_INTO", False);
+    const Window reader = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    const std::string text = "Zeit \xE2\x80\x93 12:00 \xC3\xA4";
+
+    EXPECT_EQ(host_->clipboard_text(), "") << "nobody owns it";
+    host_->set_clipboard_text(text);
+    EXPECT_EQ(XGetSelectionOwner(x_, clipboard) != None, true);
+    EXPECT_EQ(host_->clipboard_text(), text);
+
+    auto convert = [&](Atom target) {
+        XConvertSelection(x_, clipboard, target, into, reader, CurrentTime);
+        XSync(x_, False);
+        std::string got = "(no answer)";
+        XEvent event;
+        const int64_t deadline = now_us() + 2'000'000;
+        while (now_us() < deadline) {
+            events_for(20'000);  // the host answers from its loop
+            if (!XCheckTypedWindowEvent(x_, reader, SelectionNotify, &event)) continue;
+            if (event.xselection.property == None) return std::string("(refused)");
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(x_, reader, into, 0, 1024, True, AnyPropertyType, &type, &format, &count, &after,
+                               &data);
+            got = type == XA_ATOM ? std::to_string(count) + " targets"
+                                  : std::string(reinterpret_cast<char*>(data), count);
+            if (data != nullptr) XFree(data);
+            break;
+        }
+        return got;
+    };
+    EXPECT_EQ(convert(utf8), text);
+    EXPECT_EQ(convert(XA_STRING), "Zeit ? 12:00 \xE4") << "Latin-1 where it can be";
+    EXPECT_EQ(convert(targets), "4 targets");
+    EXPECT_EQ(convert(XInternAtom(x_, "image/png", False)), "(refused)");
+
+    // Another owner answers from its own thread, and one never answers.
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "an owner that answers" : "an owner that never answers");
+        Display* other = XOpenDisplay(server_->display().c_str());
+        ASSERT_NE(other, nullptr);
+        const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), owner, CurrentTime);
+        XSync(other, False);
+        std::atomic<bool> done{false};
+        std::thread serve([&] {
+            while (!done) {
+                XEvent event;
+                if (!answers || !XCheckTypedWindowEvent(other, owner, SelectionRequest, &event)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                const char reply[] = "from elsewhere";
+                XChangeProperty(other, request.requestor, request.property, XInternAtom(other, "UTF8_STRING", False),
+                                8, PropModeReplace, reinterpret_cast<const unsigned char*>(reply),
+                                sizeof reply - 1);
+                XEvent notify = {};
+                notify.xselection.type = SelectionNotify;
+                notify.xselection.requestor = request.requestor;
+                notify.xselection.selection = request.selection;
+                notify.xselection.target = request.target;
+                notify.xselection.property = request.property;
+                notify.xselection.time = request.time;
+                XSendEvent(other, request.requestor, False, 0, &notify);
+                XSync(other, False);
+            }
+        });
+        const int64_t start = now_us();
+        EXPECT_EQ(host_->clipboard_text(), answers ? "from elsewhere" : "");
+        EXPECT_LT(now_us() - start, 1'500'000) << "the wait is bounded";
+        done = true;
+        serve.join();
+        XCloseDisplay(other);
+    }
+    XDestroyWindow(x_, reader);
+}
+
+// What a window manager reads: the class, the process, no decorations, the live icon,
+// keep-above; a popup is placed by the program alone.
+TEST_F(X11HostTest, WindowsCarryTheHintsAWindowManagerReads) {
+    const WindowId window = host_->create_window({Rect::from_size(10, 10, 100, 80), "Hinted", true});
+    const WindowId popup = host_->create_window({Rect::from_size(30, 30, 50, 40), "Menu", false, true});
+    ASSERT_NE(window, 0u);
+    ASSERT_NE(popup, 0u);
+    std::vector<uint32_t> icon(32 * 32, 0x00336699);
+    host_->set_icon(window, icon.data(), 32, 32);
+    sync_host();
+    const Window x_window = find_x_window("Hinted");
+    ASSERT_NE(x_window, 0u);
+
+    auto property = [&](Window on, const char* name) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> values;
+        XGetWindowProperty(x_, on, XInternAtom(x_, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data);
+        for (unsigned long i = 0; data != nullptr && i < count; ++i) {
+            values.push_back(format == 32 ? reinterpret_cast<unsigned long*>(data)[i] : data[i]);
+        }
+        if (data != nullptr) XFree(data);
+        return values;
+    };
+    const std::vector<unsigned long> wm_class = property(x_window, "WM_CLASS");
+    EXPECT_EQ(std::string(wm_class.begin(), wm_class.end()), std::string("horovane\0Horovane\0", 18));
+    EXPECT_EQ(property(x_window, "_NET_WM_PID"), std::vector<unsigned long>{static_cast<unsigned long>(getpid())});
+    const std::vector<unsigned long> motif = property(x_window, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[0] & 2, 2u) << "decorations given";
+    EXPECT_EQ(motif[2], 0u) << "and none";
+    const std::vector<unsigned long> state = property(x_window, "_NET_WM_STATE");
+    EXPECT_NE(std::find(state.begin(), state.end(), XInternAtom(x_, "_NET_WM_STATE_ABOVE", False)), state.end());
+    const std::vector<unsigned long> shown = property(x_window, "_NET_WM_ICON");
+    ASSERT_EQ(shown.size(), 2u + 32 * 32);
+    EXPECT_EQ(shown[0], 32u);
+    EXPECT_EQ(shown[1], 32u);
+    EXPECT_EQ(shown[2] & 0xFFFFFFFFu, 0xFF336699u) << "opaque";
+
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x_, find_x_window("Menu"), &attributes);
+    EXPECT_TRUE(attributes.override_redirect);
+    XGetWindowAttributes(x_, x_window, &attributes);
+    EXPECT_FALSE(attributes.override_redirect);
+    host_->destroy_window(popup);
+    host_->destroy_window(window);
+}
+
+TEST_F(X11HostTest, WaitEventReturnsOnTimeoutAndOnWake) {
     host_to_wake = host_.get();
     struct sigaction action = {};
     action.sa_handler = wake_host_from_signal;
     struct sigaction previous = {};
     ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
 
-    // Before any window exists SDL's connection is not known yet; then with one.
+    // Before any window exists, and with one.
     for (const bool with_window : {false, true}) {
         SCOPED_TRACE(with_window ? "with a window" : "before any window");
         if (with_window) {
@@ -464,8 +698,8 @@ TEST_F(SdlHostTest, WaitEventReturnsOnTimeoutAndOnWake) {
     host_to_wake = nullptr;
 }
 
-TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
-    EXPECT_FALSE(sdl_window_manager_running(*host_)) << "nothing runs on a bare Xvfb";
+TEST_F(X11HostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
+    EXPECT_FALSE(host_->manages_windows()) << "nothing runs on a bare Xvfb";
 
     const Window root = DefaultRootWindow(x_);
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
@@ -477,12 +711,12 @@ TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
     const Window wm_window = XCreateSimpleWindow(x_, root, 0, 0, 1, 1, 0, 0, 0);
     name_window(wm_window, wm_window);
     name_window(root, wm_window);
-    EXPECT_TRUE(sdl_window_manager_running(*host_));
+    EXPECT_TRUE(host_->manages_windows());
 
     // The window manager died and left the root's property naming a window that is gone.
     XDestroyWindow(x_, wm_window);
     XSync(x_, False);
-    EXPECT_FALSE(sdl_window_manager_running(*host_));
+    EXPECT_FALSE(host_->manages_windows());
 
     XDeleteProperty(x_, root, check);
     XSync(x_, False);
@@ -490,14 +724,13 @@ TEST_F(SdlHostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
 
 // The X server ends (often the end of the session): the program hears "quit" and may
 // still save, rather than being ended inside Xlib.
-TEST(SdlHostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
+TEST(X11HostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
     std::string reason;
     auto server = test_support::Xvfb::start(320, 240, &reason);
     if (!server) GTEST_SKIP() << reason;
     ScopedEnv display("DISPLAY", server->display().c_str());
-    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     std::string error;
-    auto host = create_sdl_host(&error);
+    auto host = create_x11_host(&error);
     ASSERT_NE(host, nullptr) << error;
     const WindowId window = host->create_window({Rect::from_size(0, 0, 40, 40), "Lost"});
     ASSERT_NE(window, 0u);
@@ -522,7 +755,7 @@ TEST(SdlHostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
     host.reset();
 }
 
-TEST(SdlHostWithoutDisplay, FailsWithTheCause) {
+TEST(X11HostWithoutDisplay, FailsWithTheCause) {
     struct Case {
         const char* display;
         const char* wayland_display;
@@ -537,9 +770,8 @@ TEST(SdlHostWithoutDisplay, FailsWithTheCause) {
         SCOPED_TRACE(c.cause);
         ScopedEnv display("DISPLAY", c.display);
         ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland_display);
-        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        std::string error;
-        EXPECT_EQ(create_sdl_host(&error), nullptr);
+            std::string error;
+        EXPECT_EQ(create_x11_host(&error), nullptr);
         EXPECT_NE(error.find(c.cause), std::string::npos) << error;
     }
 }

@@ -1,0 +1,158 @@
+// The adjust-time dialog: six pairs of arrows step the clock's own time by a second, minute,
+// hour, day, month (30 days) or year (360 days); "&Pause" holds it while it is set, "&Set to
+// computer clock" drops the offset, OK keeps the new time and Cancel puts everything back.
+// While it is open, adjustMode keeps the tick from spending wind or sounding anything.
+#include <cstdint>
+
+#include "clock/state.h"
+#include "dialogs/conventions.h"
+#include "dialogs/dialogs.h"
+#include "events/alarm_time.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr int SET_TO_COMPUTER_CLOCK = 77;
+constexpr int PAUSE = 78;
+
+// Each arrow pair and its step in seconds.
+struct ArrowStep {
+    int control;
+    int32_t seconds;
+};
+constexpr ArrowStep ARROW_STEPS[] = {
+    {76, 1},             // "sec"
+    {75, 60},            // "min"
+    {74, 3600},          // "hour"
+    {73, 86400},         // "date"
+    {72, 2592000},       // "mon": 30 days
+    {71, 31104000},      // "year": 12 x 30 days
+};
+
+// What the open dialog keeps for Cancel, and the pause.
+struct AdjustTimeMemory {
+    int32_t neji = 0;
+    int32_t defTime = 0;
+    int32_t endTime = 0;
+    int16_t pause = 0;  // 0 or 1
+};
+AdjustTimeMemory adjustDialog;
+
+int32_t StepOfControl(int control) {
+    for (const ArrowStep& arrow : ARROW_STEPS) {
+        if (arrow.control == control) return arrow.seconds;
+    }
+    return 0;
+}
+
+bool WithinClockRange(int64_t time) { return time >= 0 && time <= latestTime; }
+
+void OpenAdjustTime(HWND dialog) {
+    ClockState& c = clockState;
+    PlaceDialog(dialog);
+    c.adjustMode = 1;
+    adjustDialog = {c.neji, c.defTime, c.endTime, 0};
+    RefreshClockWindow(dialog, FALSE);
+}
+
+BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
+    ClockState& c = clockState;
+    // 1. Up is later, down is earlier; nothing else counts.
+    int direction = 0;
+    if (code == SB_LINEUP || code == SB_PAGEUP) {
+        direction = 1;
+    } else if (code == SB_LINEDOWN || code == SB_PAGEDOWN) {
+        direction = -1;
+    } else {
+        return FALSE;
+    }
+    // 2.
+    c.adjustMode = 2;
+    // 3 to 5. A stopped clock moves its stop time, a running one its offset, within the range.
+    const int64_t step = static_cast<int64_t>(direction) * StepOfControl(GetDlgCtrlID(scrollBar));
+    if (step != 0) {
+        if (c.neji == 0) {
+            if (WithinClockRange(c.endTime + step)) c.endTime = static_cast<int32_t>(c.endTime + step);
+        } else if (WithinClockRange(c.clockTime + step)) {
+            c.defTime = static_cast<int32_t>(c.defTime + step);
+        }
+    }
+    // 6. Repainted even when the step was refused.
+    RefreshClockWindow(dialog, FALSE);
+    return TRUE;
+}
+
+void TogglePause() {
+    adjustDialog.pause = static_cast<int16_t>((adjustDialog.pause + 1) % 2);
+    clockState.neji = adjustDialog.pause ? 0 : adjustDialog.neji;
+}
+
+void SetToComputerClock(HWND dialog) {
+    ClockState& c = clockState;
+    c.clockTime = GetComputerTime();
+    c.endTime = c.clockTime;
+    c.defTime = 0;
+    RefreshClockWindow(dialog, FALSE);
+}
+
+void ConfirmAdjustTime(HWND dialog) {
+    ClockState& c = clockState;
+    // 1.
+    EndDialog(dialog, DIALOG_RESULT);
+    // 2. The reserve comes back, which also ends a pause.
+    c.neji = adjustDialog.neji;
+    c.adjustMode = 0;
+    // 3, 4. The alarms follow the new time, so none passed over sounds.
+    c.clockTime = static_cast<int32_t>(static_cast<int64_t>(GetComputerTime()) + c.defTime);
+    for (int i = 0; i < ALARM_COUNT; ++i) c.alarms[i].next = NextAlarmTime(i);
+    // 5, 6.
+    SaveWindowSettings();
+    SaveAlarmSettings();
+    RefreshClockWindow(dialog, FALSE);
+}
+
+void CancelAdjustTime(HWND dialog) {
+    ClockState& c = clockState;
+    c.defTime = adjustDialog.defTime;
+    c.endTime = adjustDialog.endTime;
+    EndDialog(dialog, DIALOG_RESULT);
+    c.neji = adjustDialog.neji;
+    c.adjustMode = 0;
+    RefreshClockWindow(dialog, FALSE);
+}
+
+}  // namespace
+
+BOOL AdjustTimeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        OpenAdjustTime(dialog);
+        return TRUE;
+    case WM_CTLCOLOR:
+        return AnswerDialogColor(wParam, lParam);
+    case WM_VSCROLL:
+        return StepClock(dialog, wParam, HWND(HIWORD(static_cast<DWORD>(lParam))));
+    case WM_COMMAND:
+        switch (wParam) {
+        case PAUSE:
+            TogglePause();
+            return TRUE;
+        case SET_TO_COMPUTER_CLOCK:
+            SetToComputerClock(dialog);
+            return TRUE;
+        case IDOK:
+            ConfirmAdjustTime(dialog);
+            return TRUE;
+        case IDCANCEL:
+            CancelAdjustTime(dialog);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_CLOSE:
+        CancelAdjustTime(dialog);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,91 @@
+// The characters dialog driven as a user would: its boxes and radio buttons repaint the clock
+// at once, OK keeps the choices without writing them, Cancel, Esc and the close box put the
+// old ones back.
+#include "tests/dialogs/clock_dialogs.h"
+
+namespace {
+
+using clock_dialogs::ClockDialogs;
+
+constexpr int UNDERLINE = 23, ITALIC = 24, BOLD = 25;
+constexpr int DATE_NOT_SHOWN = 201, DATE_D_M_Y = 204;
+constexpr int TIME_NOT_SHOWN = 211, TIME_24_HOURS = 215;
+
+class CharactersDialog : public ClockDialogs {
+protected:
+    void open() {
+        open_from_menu('R');
+        ASSERT_TRUE(dialog());
+        char caption[64];
+        GetWindowText(dialog(), caption, sizeof caption);
+        ASSERT_STREQ(caption, "Horovane - Characters");
+    }
+    // The clock's client pixels as the screen shows them.
+    std::vector<uint32_t> clock_face() {
+        int width = 0, height = 0;
+        return run().host().read_pixels(dialog_test::HostWindowOf(run(), clock()), &width, &height);
+    }
+    bool checked(int id) { return IsDlgButtonChecked(dialog(), id) != 0; }
+};
+
+TEST_F(CharactersDialog, OpensWithTheClocksChoicesChecked) {
+    clockState.underline = 1;
+    clockState.bold = 0;
+    clockState.italic = 1;
+    clockState.dateStyle = 3;
+    clockState.timeStyle = 4;
+    InvalidateRect(clock(), nullptr, TRUE);
+    run().settle();
+    open();
+    EXPECT_TRUE(checked(UNDERLINE));
+    EXPECT_TRUE(checked(ITALIC));
+    EXPECT_FALSE(checked(BOLD));
+    for (int id = 201; id <= 205; ++id) EXPECT_EQ(checked(id), id == DATE_D_M_Y) << id;
+    for (int id = 211; id <= 215; ++id) EXPECT_EQ(checked(id), id == TIME_24_HOURS) << id;
+    EXPECT_TRUE(matches_golden("characters_dialog"));
+    tap(VK_ESCAPE);
+}
+
+TEST_F(CharactersDialog, EachChoiceShowsAtOnceAndCancelBringsTheOldFaceBack) {
+    const char* const ways[] = {"Cancel", "Esc", "close box"};
+    for (const std::string how : ways) {
+        SCOPED_TRACE(how);
+        const std::vector<uint32_t> before = clock_face();
+        const int16_t date = clockState.dateStyle, time = clockState.timeStyle;
+        open();
+        click(DATE_NOT_SHOWN);
+        EXPECT_EQ(clockState.dateStyle, 0);
+        EXPECT_TRUE(checked(DATE_NOT_SHOWN));
+        const std::vector<uint32_t> no_date = clock_face();
+        EXPECT_NE(no_date, before) << "the date line went at once";
+        click(TIME_NOT_SHOWN);
+        click(BOLD);
+        click(UNDERLINE);
+        EXPECT_EQ(clockState.timeStyle, 0);
+        EXPECT_EQ(clockState.bold, 1);
+        EXPECT_EQ(clockState.underline, 1);
+        close_by(how);
+        EXPECT_FALSE(dialog());
+        EXPECT_EQ(clockState.dateStyle, date);
+        EXPECT_EQ(clockState.timeStyle, time);
+        EXPECT_EQ(clockState.bold, 0);
+        EXPECT_EQ(clockState.underline, 0);
+        EXPECT_EQ(clock_face(), before) << "the old face at once";
+    }
+}
+
+TEST_F(CharactersDialog, BoldTwiceAndOKLeavesItAsItWasAndWritesNothing) {
+    open();
+    click(BOLD);
+    EXPECT_TRUE(checked(BOLD));
+    click(BOLD);
+    EXPECT_FALSE(checked(BOLD));
+    click(TIME_24_HOURS);
+    click(IDOK);
+    EXPECT_FALSE(dialog());
+    EXPECT_EQ(clockState.bold, 0);
+    EXPECT_EQ(clockState.timeStyle, 4) << "OK keeps the choices";
+    EXPECT_EQ(settings_text(), "") << "written only with the window settings, later";
+}
+
+}  // namespace
