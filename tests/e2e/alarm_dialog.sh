@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The real binary on a private Xvfb, started by libfaketime half a minute before noon: the
+# alarm dialog opened from the popup menu and filled in from the keyboard (armed, every day,
+# 12:00, a message), saved with Enter; the settings file holds it, and its box appears at
+# noon with the message. 77: skipped.
+set -u
+binary=$1
+for tool in Xvfb xdotool; do
+    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+[ -n "$libfaketime" ] || { echo "skipped: libfaketime is not installed"; exit 77; }
+. "$(dirname "$0")/xvfb.sh"
+clock=""
+trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
+start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+fail() { echo "FAIL: $*"; exit 1; }
+gone() {  # waits up to five seconds for no visible window of that name
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+mkdir -p "$XDG_CONFIG_HOME/horovane"
+settings="$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
+printf '[RurUdoro]\nNeji=100000\n' > "$settings"
+
+LD_PRELOAD="$libfaketime" FAKETIME='@2026-06-17 11:59:25' "$binary" & clock=$!
+window=$(timeout 10 xdotool search --sync --name '^Horovane$' | head -1)
+[ -n "$window" ] || fail "the clock did not open"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key Insert
+sleep 0.3
+xdotool key l
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Horovane - Alarm$' | head -1)
+[ -n "$dialog" ] || fail "no alarm dialog"
+sleep 0.3
+# The focus starts on the scroll bar at alarm 1. Tab: O&N, checked with Space; Tab: the
+# kinds, left on "Every day"; Tab, Tab: month and day; Tab: the hour; Tab: the minute.
+xdotool key Tab space Tab Tab Tab Tab
+xdotool type --delay 50 '12'
+xdotool key Tab
+xdotool type --delay 50 '0'
+# Alt+M: the message field, by the mnemonic of its label.
+xdotool key alt+m
+xdotool type --delay 50 'Lunch from the dialog'
+xdotool key Return
+gone '^Horovane - Alarm$' || fail "Enter did not close the dialog"
+
+grep -q '^Alarm1ON=1$' "$settings" || fail "not armed: $(cat "$settings")"
+grep -q '^Alarm1Type=2$' "$settings" || fail "not every day: $(cat "$settings")"
+grep -q '^Alarm1Time=0/0,12:0$' "$settings" || fail "not at noon: $(cat "$settings")"
+grep -q '^Alarm1MES=Lunch from the dialog$' "$settings" || fail "no message: $(cat "$settings")"
+
+box=$(timeout 45 xdotool search --sync --name '^Horovane - Alarm<1>$' | head -1)
+[ -n "$box" ] || fail "no alarm box by noon"
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key Return
+gone '^Horovane - Alarm<1>$' || fail "Enter did not close the box"
+kill -0 $clock 2>/dev/null || fail "the clock ended"
+kill -TERM $clock
+wait $clock || fail "exit code $? after SIGTERM"
+clock=""
+echo ok
