@@ -15,13 +15,6 @@ clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
 start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 fail() { echo "FAIL: $*"; exit 1; }
-gone() {  # waits up to five seconds for no visible window of that name
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 mkdir -p "$XDG_CONFIG_HOME/horovane"
 settings="$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
@@ -30,13 +23,7 @@ printf '[RurUdoro]\nNeji=100000\n' > "$settings"
 LD_PRELOAD="$libfaketime" FAKETIME='@2026-06-17 11:59:25' "$binary" & clock=$!
 window=$(timeout 10 xdotool search --sync --name '^Horovane$' | head -1)
 [ -n "$window" ] || fail "the clock did not open"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key Insert
-sleep 0.3
-xdotool key l
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Horovane - Alarm$' | head -1)
-[ -n "$dialog" ] || fail "no alarm dialog"
-sleep 0.3
+[ -n "$(open_from_popup "$window" l 'Horovane - Alarm')" ] || fail "no alarm dialog"
 # The focus starts on the scroll bar at alarm 1. Tab: O&N, checked with Space; Tab: the
 # kinds, left on "Every day"; Tab, Tab: month and day; Tab: the hour; Tab: the minute.
 xdotool key Tab space Tab Tab Tab Tab
@@ -47,7 +34,7 @@ xdotool type --delay 50 '0'
 xdotool key alt+m
 xdotool type --delay 50 'Lunch from the dialog'
 xdotool key Return
-gone '^Horovane - Alarm$' || fail "Enter did not close the dialog"
+wait_gone 'Horovane - Alarm' || fail "Enter did not close the dialog"
 
 grep -q '^Alarm1ON=1$' "$settings" || fail "not armed: $(cat "$settings")"
 grep -q '^Alarm1Type=2$' "$settings" || fail "not every day: $(cat "$settings")"
@@ -58,7 +45,7 @@ box=$(timeout 45 xdotool search --sync --name '^Horovane - Alarm<1>$' | head -1)
 [ -n "$box" ] || fail "no alarm box by noon"
 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
 xdotool key Return
-gone '^Horovane - Alarm<1>$' || fail "Enter did not close the box"
+wait_gone 'Horovane - Alarm<1>' || fail "Enter did not close the box"
 kill -0 $clock 2>/dev/null || fail "the clock ended"
 kill -TERM $clock
 wait $clock || fail "exit code $? after SIGTERM"

@@ -13,27 +13,12 @@ clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
 start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 fail() { echo "FAIL: $*"; exit 1; }
-gone() {
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
 # Pixels of one colour in the clock window now.
 face_count() {
     xwd -id "$window" -silent > "$test_home/clock.xwd"
     python3 "$here/desktop_xwd_png.py" count "$test_home/clock.xwd" 0 0 10000 10000 "$@"
 }
-open_colors() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    xdotool key Insert
-    sleep 0.3
-    xdotool key c
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Horovane - Color$' | head -1)
-    [ -n "$dialog" ] || fail "no colour dialog"
-    sleep 0.3
-}
+open_colors() { [ -n "$(open_from_popup "$window" c 'Horovane - Color')" ] || fail "no colour dialog"; }
 
 mkdir -p "$XDG_CONFIG_HOME/horovane"
 settings="$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
@@ -54,7 +39,7 @@ sleep 2.2
 second=$(xwd -id "$window" -silent | md5sum)
 [ "$first" != "$second" ] || fail "the clock stopped ticking while the dialog is open"
 xdotool key Escape
-gone '^Horovane - Color$' || fail "Esc did not close the dialog"
+wait_gone 'Horovane - Color' || fail "Esc did not close the dialog"
 sleep 0.5
 [ "$(face_count 0 192 192)" -eq 0 ] || fail "Esc left the new colour"
 [ "$(face_count 192 192 192)" -gt 1000 ] || fail "Esc did not bring the grey back"
@@ -62,7 +47,7 @@ grep -q '^Color=' "$settings" && fail "Esc wrote the colours"
 
 open_colors
 xdotool key Tab End Return
-gone '^Horovane - Color$' || fail "Enter did not close the dialog"
+wait_gone 'Horovane - Color' || fail "Enter did not close the dialog"
 sleep 0.5
 [ "$(face_count 255 192 192)" -gt 1000 ] || fail "the face is not pink after OK"
 grep -q '^Color=255,192,192$' "$settings" || fail "OK did not write the colour: $(cat "$settings")"

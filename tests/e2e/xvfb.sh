@@ -32,3 +32,23 @@ stop_private_xvfb() {
     fi
     [ -z "${test_home:-}" ] || rm -rf "$test_home"
 }
+
+# open_from_popup WINDOW KEY CAPTION: Insert on the clock, then the item's mnemonic; prints
+# the dialog window that opens with that caption (empty when none does).
+open_from_popup() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    xdotool key Insert
+    sleep 0.3
+    xdotool key "$2"
+    timeout 10 xdotool search --sync --onlyvisible --name "^$3\$" | head -1
+    sleep 0.3
+}
+
+# wait_gone CAPTION: waits up to five seconds for no visible window with that caption.
+wait_gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
