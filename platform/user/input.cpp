@@ -94,7 +94,11 @@ bool send_to_capture(const host::Event& e, int button, Point screen) {
     if (!captured) return false;
     POINT p{screen.x, screen.y};
     ScreenToClient(captured->handle, &p);
-    queue_input(captured->handle, client_message(e.kind, button, false), mouse_key_flags(e),
+    // A second press that comes while the first one's capture holds is still a double-click:
+    // host events often arrive together, before the first press is even handled.
+    const bool dbl = e.kind == host::EventKind::button_down &&
+                     is_double_click(captured, client_message(e.kind, button, false), screen);
+    queue_input(captured->handle, client_message(e.kind, button, dbl), mouse_key_flags(e),
                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
     return true;
 }
