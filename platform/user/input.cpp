@@ -88,16 +88,16 @@ bool is_double_click(Window* target, UINT down_message, Point screen) {
     return dbl;
 }
 
-// While a window has the capture, every pointer event is its, in its client coordinates.
+// While a window has the capture, every pointer event is its, in its client coordinates;
+// a second press there is still a double-click (the first one's button-up may not have been
+// handled yet, so the capture it took is still held).
 bool send_to_capture(const host::Event& e, int button, Point screen) {
     Window* captured = find_window(state().capture);
     if (!captured) return false;
     POINT p{screen.x, screen.y};
     ScreenToClient(captured->handle, &p);
-    // A second press that comes while the first one's capture holds is still a double-click:
-    // host events often arrive together, before the first press is even handled.
-    const bool dbl = e.kind == host::EventKind::button_down &&
-                     is_double_click(captured, client_message(e.kind, button, false), screen);
+    const UINT down = client_message(host::EventKind::button_down, button, false);
+    const bool dbl = e.kind == host::EventKind::button_down && is_double_click(captured, down, screen);
     queue_input(captured->handle, client_message(e.kind, button, dbl), mouse_key_flags(e),
                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
     return true;
