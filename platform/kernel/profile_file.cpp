@@ -25,6 +25,8 @@ namespace {
 constexpr mode_t NEW_FILE_MODE = 0600;
 // Larger than any settings file a program of ours writes; such a file is not ours to parse.
 constexpr off_t LARGEST_PROFILE = 1 << 20;
+constexpr int LOCK_WAIT_MS = 500;  // far longer than any save of ours holds the lock
+constexpr int LOCK_POLL_MS = 5;
 constexpr const char* TOO_LARGE = "larger than any settings file (1 MB): read as empty and never written";
 
 // What was last said about each file, so that a problem that stays is said once.
@@ -196,6 +198,23 @@ std::optional<std::string> replacement_target(const std::string& path) {
     return std::string(resolved);
 }
 
+// Waits a bounded time for the exclusive lock: another clock holds it only for one save, and
+// a program that holds it for good must not hang a save (nor the end of a session) with it.
+bool take_lock(int fd, std::string& why) {
+    for (int waited_ms = 0;; waited_ms += LOCK_POLL_MS) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            why = std::string("not saved: ") + std::strerror(errno);
+            return false;
+        }
+        if (waited_ms >= LOCK_WAIT_MS) {
+            why = "not saved: another program keeps it locked";
+            return false;
+        }
+        usleep(LOCK_POLL_MS * 1000);
+    }
+}
+
 // Takes the exclusive lock that serialises every writer of the file and reads it. Nothing, with
 // why, when the file may not be written or the lock cannot be had.
 std::optional<LockedFile> lock_profile(const ProfilePath& path, std::string& why) {
@@ -228,12 +247,9 @@ std::optional<LockedFile> lock_profile(const ProfilePath& path, std::string& why
             why = std::string("not saved: ") + std::strerror(errno);
             return std::nullopt;
         }
-        while (flock(locked.fd.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                why = std::string("not saved: ") + std::strerror(errno);
-                if (locked.created) unlink(locked.target.c_str());
-                return std::nullopt;
-            }
+        if (!take_lock(locked.fd.get(), why)) {
+            if (locked.created) unlink(locked.target.c_str());
+            return std::nullopt;
         }
         struct stat held{};
         struct stat now{};

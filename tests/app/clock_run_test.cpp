@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "clock/random.h"
 #include "clock/state.h"
 #include "platform/runtime.h"
 #include "tests/support/program_run.h"
@@ -97,6 +98,12 @@ TEST_F(ClockRun, SavedRectangleFollowsOnlyNormalWindowsSmallerThanTheScreen) {
     run.settle();
     EXPECT_EQ(clockState.xSize, 250) << "a maximised window keeps the saved rectangle";
     EXPECT_EQ(clockState.clientWidth, 1024) << "but its client size follows";
+    ShowWindow(hwnd, SW_RESTORE);
+    ShowWindow(hwnd, SW_SHOWMINIMIZED);
+    run.settle();
+    EXPECT_EQ(clockState.xPosi, 40) << "so does a minimised one";
+    EXPECT_EQ(clockState.xSize, 250);
+    EXPECT_EQ(clockState.clientWidth, 32) << "whose client size is its icon's";
 }
 
 TEST_F(ClockRun, TheSavedRectangleIsBroughtOntoTheScreenAndKept) {
@@ -134,6 +141,74 @@ TEST_F(ClockRun, TheSavedRectangleIsBroughtOntoTheScreenAndKept) {
         EXPECT_NE(settings_text().find(saved), std::string::npos) << "what was on the screen is kept\n"
                                                                   << settings_text();
     }
+}
+
+// The show state is taken from the window when the settings are saved: at the close, and when
+// the session ends, while the window still exists.
+TEST_F(ClockRun, TheSavedShowStateIsTheWindowsAtTheClose) {
+    struct Case {
+        const char* situation;
+        WPARAM command;  // 0: left normal
+        bool session_end;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"closed normal", 0, false, "Maximized=0"},
+        {"closed minimised", SC_MINIMIZE, false, "Maximized=2"},
+        {"closed maximised", SC_MAXIMIZE, false, "Maximized=1"},
+        {"asked at session end, minimised", SC_MINIMIZE, true, "Maximized=2"},
+        {"asked at session end, maximised", SC_MAXIMIZE, true, "Maximized=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        write_settings("Maximized=0\n");
+        ProgramRun run([] { return run_clock(SW_SHOWNORMAL); });
+        // The command refreshes the show state before it acts, so only the save's own
+        // refresh can see the new state.
+        if (c.command) SendMessage(clock_window(), WM_SYSCOMMAND, c.command, 0);
+        run.settle();
+        if (c.session_end) {
+            EXPECT_TRUE(SendMessage(clock_window(), WM_QUERYENDSESSION, 0, 0));
+            EXPECT_TRUE(IsWindow(clock_window())) << "the window is still there";
+            EXPECT_NE(settings_text().find(c.saved), std::string::npos) << "saved before it ends\n" << settings_text();
+            EXPECT_NE(settings_text().find("[ALARM]"), std::string::npos);
+        } else {
+            PostMessage(clock_window(), WM_CLOSE, 0, 0);
+            run.settle();
+            ASSERT_TRUE(run.finished());
+            EXPECT_NE(settings_text().find(c.saved), std::string::npos) << settings_text();
+        }
+    }
+}
+
+// Each notification that the screen, the clock or WIN.INI changed repaints the face; the last
+// also reads the regional settings again.
+TEST_F(ClockRun, NotificationsRepaintTheFace) {
+    ProgramRun run([] { return run_clock(SW_SHOWNORMAL); });
+    std::filesystem::create_directories(environment_.settings_directory());
+    std::ofstream(environment_.settings_directory() + "/WIN.INI") << "[intl]\niDate=1\n";
+    for (UINT message : {WM_TIMECHANGE, WM_SYSCOLORCHANGE, WM_WININICHANGE}) {
+        SCOPED_TRACE(message);
+        const int16_t ticks = clockState.tickCount;
+        SendMessage(clock_window(), message, 0, 0);
+        run.settle();
+        EXPECT_EQ(clockState.tickCount, (ticks + 1) % 60) << "one paint tick";
+    }
+    EXPECT_EQ(clockState.iDate, 1);
+}
+
+// Start-up seeds the generator with 1, whose first draw makes no drift in the first tick.
+TEST_F(ClockRun, StartUpSeedsTheGeneratorWithOne) {
+    uint32_t drifting = 1;
+    for (;; ++drifting) {
+        clockState.randomState = drifting;
+        if (NextRandom() % 555 == 0) break;
+    }
+    ProgramRun run([drifting] {
+        clockState.randomState = drifting;
+        return run_clock(SW_SHOWNORMAL);
+    });
+    EXPECT_EQ(clockState.defTime, 0);
 }
 
 TEST_F(ClockRun, StartsMinimisedWithTheStandardFrame) {

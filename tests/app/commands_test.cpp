@@ -186,6 +186,9 @@ TEST_F(Commands, AClickWithoutMovementLeavesTheWindowAndASecondOneIsADoubleClick
 TEST_F(Commands, RestoringAMaximisedClockPutsItAtTheSavedRectangle) {
     MoveWindow(clock(), 60, 70, 280, 220, TRUE);
     run().settle();
+    // Too wide to be saved: the rectangle before maximising differs from the saved one.
+    MoveWindow(clock(), 0, 30, GetSystemMetrics(SM_CXFULLSCREEN), 300, TRUE);
+    run().settle();
     // Over the top of the caption, which lies just inside the screen when maximised.
     SendMessage(clock(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     run().settle();
@@ -213,17 +216,47 @@ TEST_F(Commands, WipingClearsTheDustAndWritesTheSettingsAtOnce) {
     EXPECT_NE(text.find("ClsTime=" + std::to_string(GetComputerTime())), std::string::npos) << text;
 }
 
-TEST_F(Commands, TheColourDialogIsRequestedOnlyWhileNoneIsOpen) {
+TEST_F(Commands, TheColourDialogIsGrayedAndIgnoredWhileOneIsOpen) {
     const HWND open_dialog = HWND(uint16_t{0x7777});
-    clockState.colorDialog = open_dialog;
-    clockState.colorDialogOpen = 1;
-    PostMessage(clock(), WM_COMMAND, CMD_COLOR, 0);
-    run().settle();
-    EXPECT_EQ(clockState.colorDialog, open_dialog) << "a second request is ignored";
-    clockState.colorDialogOpen = 0;
-    PostMessage(clock(), WM_COMMAND, CMD_COLOR, 0);
-    run().settle();
-    EXPECT_EQ(clockState.colorDialog, HWND()) << "the request was made; a missing template gives no window";
+    for (int16_t open : {0, 1, 0}) {
+        SCOPED_TRACE(open);
+        clockState.colorDialog = open_dialog;
+        clockState.colorDialogOpen = open;
+        open_popup();
+        ASSERT_TRUE(menu_window());
+        EXPECT_EQ((GetMenuState(clockState.popupMenu, CMD_COLOR, MF_BYCOMMAND) & MF_GRAYED) != 0, open != 0);
+        tap(VK_ESCAPE);
+        release_right();
+        PostMessage(clock(), WM_COMMAND, CMD_COLOR, 0);
+        run().settle();
+        if (open) {
+            EXPECT_EQ(clockState.colorDialog, open_dialog) << "a second request is ignored";
+        } else {
+            EXPECT_NE(clockState.colorDialog, open_dialog) << "the request was made";
+        }
+    }
+}
+
+// Any non-zero saved value is on: the menus come up checked and the first choice turns it off.
+TEST_F(Commands, AnyNonZeroTopIsOnAtStartAndTheToggleTurnsItOff) {
+    for (int saved : {1, 2, -1}) {
+        SCOPED_TRACE(saved);
+        run_.reset();
+        std::filesystem::create_directories(environment_.settings_directory());
+        std::ofstream(environment_.settings_directory() + "/RURUDORO.INI") << "[RurUdoro]\nTop=" << saved << "\n";
+        run_ = std::make_unique<ProgramRun>(run_clock);
+        EXPECT_TRUE(run().host().window_info(run().main_host_window()).topmost);
+        EXPECT_TRUE(GetMenuState(clockState.systemMenu, CMD_TOPMOST, MF_BYCOMMAND) & MF_CHECKED);
+        open_popup();
+        ASSERT_TRUE(menu_window());
+        EXPECT_TRUE(GetMenuState(clockState.popupMenu, CMD_TOPMOST, MF_BYCOMMAND) & MF_CHECKED);
+        EXPECT_FALSE(GetMenuState(clockState.popupMenu, CMD_COLOR, MF_BYCOMMAND) & MF_GRAYED);
+        tap('P');
+        release_right();
+        EXPECT_EQ(clockState.topMost, 0);
+        EXPECT_FALSE(run().host().window_info(run().main_host_window()).topmost);
+        EXPECT_FALSE(GetMenuState(clockState.systemMenu, CMD_TOPMOST, MF_BYCOMMAND) & MF_CHECKED);
+    }
 }
 
 TEST_F(Commands, TheHiddenSpringCommandsSwitchModesAndCapacities) {

@@ -68,6 +68,10 @@ TEST_F(TimeModel, SpringRunsStandsAndIsCut) {
          0, june - 80, june - 80, -80},
         {"a reserve above the capacity is cut", 36000000, 120000, 0, june, june,
          120000, june, june, 0},
+        {"a reserve one second above the capacity is cut by that second", 120001, 120000, 0, june, june,
+         120000, june, june, 0},
+        {"the cut comes after the elapsed time is paid", 120005, 120000, 0, june - 10, june,
+         119995, june, june, 0},
         {"the computer's clock going back fills the reserve", 119000, 120000, 0, june + 5000, june,
          120000, june, june, 0},
     };
@@ -132,7 +136,16 @@ TEST_F(TimeModel, DriftIsForwardInSummerAndBackInWinter) {
         int32_t now;
         int expected_step;
     };
-    for (const Case& c : {Case{"June", june, +1}, Case{"December", december, -1}}) {
+    const int32_t day = 24 * 3600;
+    const Case cases[] = {
+        {"June", june, +1},
+        {"December", december, -1},
+        {"the last day of March", june - 78 * day, -1},  // 2026-03-31
+        {"the first day of April", june - 77 * day, +1},
+        {"the last day of September", june + 105 * day, +1},  // 2026-09-30
+        {"the first day of October", june + 106 * day, -1},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.month);
         testing_support::reset_clock_globals();
         clockState.neji = 100000;
@@ -159,6 +172,17 @@ TEST_F(TimeModel, NoDriftRollWithinAMinute) {
     EXPECT_EQ(clockState.randomState, state_after_first);
     tick_at(june + 60);
     EXPECT_NE(clockState.randomState, state_after_first) << "a new minute draws once";
+}
+
+TEST_F(TimeModel, TheLatestTimeItselfStillShows) {
+    clockState.neji = 1000;
+    clockState.defTime = latestTime - june;
+    clockState.endTime = latestTime - 1;
+    tick_at(june);
+    EXPECT_EQ(clockState.clockTime, latestTime);
+    EXPECT_EQ(clockState.defTime, latestTime - june);
+    tick_at(june + 1);
+    EXPECT_EQ(clockState.clockTime, 0) << "one second later the scale starts again";
 }
 
 TEST_F(TimeModel, WrapsPastTheLatestTimeAndRefillsTheSpring) {

@@ -29,25 +29,55 @@ TEST_F(Alarms, TwoInOneMinuteGiveTwoBoxesTheSecondOnTopFromATickUnderTheFirst) {
     EXPECT_EQ(clockState.alarms[0].next, At(12, 1, 0) / 60 + 24 * 60) << "due again tomorrow";
 }
 
-TEST_F(Alarms, APassedAlarmIsAnnouncedAtTheFirstTickOnlyWithThePassedBit) {
-    for (int on : {3, 1}) {
-        SCOPED_TRACE(on);
+// Only on values 1 and 3 ring; only 3 rings for a due minute that has already passed, whether
+// the clock was closed over it or runs ahead of the computer's clock that the load computed it
+// from.
+TEST_F(Alarms, WhichOnValuesRingForADueAndAPassedMinute) {
+    struct Case {
+        const char* situation;
+        int16_t on;
+        const char* time;
+        const char* next;  // the stored due minute, "" when the load computes it
+        int32_t start, defTime;
+        std::vector<std::string> rings;
+    };
+    const std::string missed = std::to_string(At(7, 5, 0) / 60);  // this morning, while closed
+    const Case cases[] = {
+        {"due, on 1", 1, "12:1", "", At(12, 0, 58), 0, {"w.wav@12:01:00"}},
+        {"due, on 3", 3, "12:1", "", At(12, 0, 58), 0, {"w.wav@12:01:00"}},
+        {"due, on 2", 2, "12:1", "", At(12, 0, 58), 0, {}},
+        {"due, on 5", 5, "12:1", "", At(12, 0, 58), 0, {}},
+        {"due, on 7", 7, "12:1", "", At(12, 0, 58), 0, {}},
+        {"passed while closed, on 3", 3, "7:5", missed.c_str(), At(12, 0, 10), 0, {"w.wav@12:00:10"}},
+        {"passed while closed, on 1", 1, "7:5", missed.c_str(), At(12, 0, 10), 0, {}},
+        {"passed while closed, on 7", 7, "7:5", missed.c_str(), At(12, 0, 10), 0, {}},
+        {"the clock an hour ahead, on 3", 3, "12:30", "", At(12, 0, 10), 3600, {"w.wav@13:00:10"}},
+        {"the clock an hour ahead, on 1", 1, "12:30", "", At(12, 0, 10), 3600, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
         plays.clear();
         run_.reset();
-        const int32_t start = At(12, 0, 10);
-        const int32_t missed = At(7, 5, 0) / 60;  // this morning, while the clock was closed
-        WriteSettings(start, "Alarm1ON=" + std::to_string(on) + "\nAlarm1Type=2\nAlarm1Time=0/0,7:5\nAlarm1WAV=w.wav\n" +
-                                 "Alarm1Next=" + std::to_string(missed) + "\n");
-        Start(start);
-        run().advance_seconds(2);
-        if (on == 3) {
-            EXPECT_EQ(PlayList(), std::vector<std::string>{"w.wav@12:00:10"});
-            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"Horovane - Alarm<1>"});
-        } else {
-            EXPECT_TRUE(plays.empty());
-        }
-        EXPECT_EQ(clockState.alarms[0].next, At(7, 5, 0) / 60 + 24 * 60) << "rescheduled for tomorrow";
+        std::string lines = "Alarm1ON=" + std::to_string(c.on) + "\nAlarm1Type=2\nAlarm1Time=0/0," + c.time +
+                            "\nAlarm1WAV=w.wav\n";
+        if (c.next[0]) lines += std::string("Alarm1Next=") + c.next + "\n";
+        WriteSettings(c.start, lines, 100000, c.defTime);
+        Start(c.start);
+        run().advance_seconds(3);
+        EXPECT_EQ(PlayList(), c.rings);
+        EXPECT_GT(clockState.alarms[0].next, clockState.clockTime / 60) << "rescheduled either way";
     }
+}
+
+// The box names the weekday the alarm was due, read before its next due minute moves on.
+TEST_F(Alarms, AWeekdayAlarmNamesTheDayItRang) {
+    const int32_t monday = At(7, 4, 58) + 5 * 24 * 3600;  // Monday 2026-06-22
+    WriteSettings(monday, "Alarm1ON=1\nAlarm1Type=1\nAlarm1Week=48\nAlarm1Time=0/0,7:5\nAlarm1WAV=w.wav\n");
+    Start(monday);
+    run().advance_seconds(3);
+    ASSERT_EQ(BoxCaptions(), std::vector<std::string>{"Horovane - Alarm<1>"});
+    EXPECT_EQ(FrontBoxText(), "It's 7:05 on Monday.");
+    EXPECT_EQ(clockState.alarms[0].next, (monday + 2 + 24 * 3600) / 60) << "next on Tuesday";
 }
 
 // On the days the clocks change, a daily alarm rings once, at the first moment its wall time is

@@ -17,6 +17,7 @@
 #include "clock/state.h"
 #include "events/sound.h"
 #include "platform/runtime.h"
+#include "platform/user/dialog.h"
 #include "tests/support/program_run.h"
 
 namespace clock_events {
@@ -60,10 +61,12 @@ protected:
 
     // A wound spring that has just been saved, so the clock runs from the start; then the
     // lines of the ALARM section.
-    void WriteSettings(int32_t start, const std::string& alarm_lines, int32_t neji = 100000) {
+    // defTime: the clock's offset from the computer's time.
+    void WriteSettings(int32_t start, const std::string& alarm_lines, int32_t neji = 100000, int32_t defTime = 0) {
         std::filesystem::create_directories(environment_.settings_directory());
         std::ofstream out(environment_.settings_directory() + "/RURUDORO.INI");
-        out << "[RurUdoro]\nNeji=" << neji << "\nEndTime=" << start << "\nDefTime=0\n[ALARM]\n" << alarm_lines;
+        out << "[RurUdoro]\nNeji=" << neji << "\nEndTime=" << start + defTime << "\nDefTime=" << defTime
+            << "\n[ALARM]\n" << alarm_lines;
     }
 
     // Starts the clock half-way through the second start.
@@ -85,6 +88,13 @@ protected:
             out.push_back(caption);
         }
         return out;
+    }
+
+    // The text of the message box in front.
+    static std::string FrontBoxText() {
+        char text[256] = "";
+        GetDlgItemText(platform::top_level_windows().front(), platform::user::MESSAGE_BOX_TEXT_ID, text, sizeof text);
+        return text;
     }
 
     static void PressEnter(testing_support::ProgramRun& run) {

@@ -88,15 +88,17 @@ TEST_F(Countdown, ClockChangesBeyondSixteenBitsNeverWrapIntoTheRunningRangeOrASt
     struct Case {
         const char* situation;
         int32_t end_minus_now;
-        int16_t expected;
+        int16_t expected;  // OUT: any value above the running range that is no state
     };
+    constexpr int16_t OUT = -1;
     const Case cases[] = {
         {"running", 125, 125},
         {"run out", -3, 0},
         {"far past its end", -70000, 0},
-        {"set back beyond the running range", 6001, TIMER_OUT_OF_RANGE},
-        {"a difference whose low 16 bits read 100", 65536 + 100, TIMER_OUT_OF_RANGE},
-        {"a difference whose low 16 bits read TIMER_STOPPED", 65536 + TIMER_STOPPED, TIMER_OUT_OF_RANGE},
+        {"set back beyond the running range", 6001, OUT},
+        {"a difference whose low 16 bits read 100", 65536 + 100, OUT},
+        {"a difference whose low 16 bits read TIMER_STOPPED", 65536 + TIMER_STOPPED, OUT},
+        {"a difference whose low 16 bits read TIMER_RINGING", 65536 + TIMER_RINGING, OUT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -105,7 +107,12 @@ TEST_F(Countdown, ClockChangesBeyondSixteenBitsNeverWrapIntoTheRunningRangeOrASt
         clockState.timerLeft = 10;
         clockState.timerEnd = clockState.clockTime + c.end_minus_now;
         CountDownTimer();
-        EXPECT_EQ(clockState.timerLeft, c.expected);
+        if (c.expected == OUT) {
+            EXPECT_GT(clockState.timerLeft, 6000);
+            for (int16_t state : {TIMER_RINGING, TIMER_STOPPED, TIMER_IDLE}) EXPECT_NE(clockState.timerLeft, state);
+        } else {
+            EXPECT_EQ(clockState.timerLeft, c.expected);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // The profile functions: reading, writing, file placement, failures and several writers.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -451,6 +453,33 @@ TEST_F(ProfileTest, WriteGroupSeesItsOwnWritesAndCommitsOnce) {
         EXPECT_EQ(FileText(), "[S]\nk=old\n") << "a nested group does not commit";
     }
     EXPECT_EQ(FileText(), "[S]\nk=new\nj=2\ni=3\n");
+}
+
+TEST_F(ProfileTest, AFileLockedForGoodIsNotWaitedForForever) {
+    WriteSettingsFile(INI, "[S]\nk=old\n");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = open(SettingsFile(INI).c_str(), O_RDONLY);
+        flock(fd, LOCK_EX);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", INI));
+    const std::string said = testing::internal::GetCapturedStderr();
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(FileText(), "[S]\nk=old\n");
+    EXPECT_NE(said.find("locked"), std::string::npos) << said;
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "new", INI)) << "once it is let go";
 }
 
 TEST_F(ProfileTest, ReadGroupReadsTheFileOnce) {
