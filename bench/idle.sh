@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The idle clock beside `xclock -analog -update 1`, in the same run on a private Xvfb:
+# The idle clock beside Debian's light analog clocks, `xclock -analog -update 1`, xarclock
+# and swisswatch, side by side in one run on one private Xvfb (windows that do not overlap):
 # CPU share of one core (from /proc/PID/task/*/schedstat), wake-ups per second (context
-# switches of all threads), resident memory, over a measuring window; then the time from
-# start to the first painted window, best of five, for both.
+# switches of all threads), resident and proportional memory (/proc/PID/smaps_rollup) over a
+# measuring window. Then the time from start to the first painted window, median and best of
+# seven, each program on a display of its own that is ended before the next.
 #   bench/idle.sh [build-dir] [seconds]   (defaults: build, 60)
 # With GOMI=n in the environment the clock starts with n specks of dust (a full pass is
 # drawn first; afterwards it is idle again).
@@ -14,18 +16,38 @@ binary="$top/$build/horovane"
 first_paint="$top/$build/bench/first_paint"
 [ -x "$binary" ] || { echo "no $binary: build first (scripts/build $build)"; exit 1; }
 
-display_number=$((90 + RANDOM % 100))
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 home=$(mktemp -d)
-cleanup() { kill "$clock" "$xclock" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$home"; }
+xvfb=""
+pids=()
+stop_display() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    pids=()
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    xvfb=""
+}
+cleanup() { stop_display; rm -rf "$home"; }
 trap cleanup EXIT
-export DISPLAY=":$display_number" HOME="$home" XDG_CONFIG_HOME="$home/config"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-if [ -n "${GOMI:-}" ]; then
+export HOME="$home" XDG_CONFIG_HOME="$home/config"
+
+start_display() {  # start_display WIDTHxHEIGHT: a private Xvfb on a number it picks itself
+    local fifo="$home/displayfd"
+    rm -f "$fifo"; mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    xvfb=$!
+    local number
+    read -r number <"$fifo"
+    export DISPLAY=":$number"
+}
+
+settings() {
+    rm -rf "$XDG_CONFIG_HOME"
     mkdir -p "$XDG_CONFIG_HOME/horovane"
-    printf '[RurUdoro]\nGomi=%s\nClsTime=12345\n' "$GOMI" > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
-fi
+    {
+        printf '[RurUdoro]\nxPosi=10\nyPosi=10\nxSize=300\nySize=240\n'
+        if [ -n "${GOMI:-}" ]; then printf "Gomi=%s\nClsTime=12345\n" "$GOMI"; fi
+    } > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
+}
 
 cpu_ns() { local sum=0 t; for t in /proc/$1/task/*/schedstat; do sum=$((sum + $(cut -d' ' -f1 "$t"))); done; echo $sum; }
 switches() {
@@ -38,25 +60,53 @@ switches() {
 }
 threads() { ls /proc/$1/task | wc -l; }
 rss_kb() { awk '/^VmRSS/ {print $2}' /proc/$1/status; }
+pss_kb() { awk '/^Pss:/ {print $2}' /proc/$1/smaps_rollup; }
 
-"$binary" & clock=$!
-xclock -analog -update 1 & xclock=$!
+names=(horovane xclock xarclock swisswatch)
+commands=(
+    "$binary"
+    "xclock -analog -update 1 -geometry 200x200+340+10"
+    "xarclock -update 1 -geometry 200x200+560+10"
+    "swisswatch -geometry 200x200+780+10"
+)
+
+# --- idle, side by side ---
+start_display 1280x1024
+settings
+declare -A pid_of
+for i in "${!names[@]}"; do
+    command -v "${commands[$i]%% *}" >/dev/null || { echo "${names[$i]}: not installed, left out"; continue; }
+    ${commands[$i]} >/dev/null 2>&1 &
+    pid_of[${names[$i]}]=$!
+    pids+=($!)
+done
 sleep 3  # settle: first paints, fonts, the first minute's work
-c0=$(cpu_ns $clock); x0=$(cpu_ns $xclock); cs0=$(switches $clock); xs0=$(switches $xclock); t0=$(date +%s.%N)
+declare -A c0 s0 c1 s1
+for name in "${!pid_of[@]}"; do c0[$name]=$(cpu_ns ${pid_of[$name]}); s0[$name]=$(switches ${pid_of[$name]}); done
+t0=$(date +%s.%N)
 sleep "$seconds"
-c1=$(cpu_ns $clock); x1=$(cpu_ns $xclock); cs1=$(switches $clock); xs1=$(switches $xclock); t1=$(date +%s.%N)
-report() {
-    awk -v name="$1" -v cpu="$(( $3 - $2 ))" -v sw="$(( $5 - $4 ))" -v t0="$t0" -v t1="$t1" -v rss="$6" -v th="$7" \
-        'BEGIN { d = t1 - t0; printf "%-10s cpu %.4f %%  wake-ups %.2f /s  rss %.1f MB  threads %d\n", name, cpu / (d * 1e9) * 100, sw / d, rss / 1024, th }'
-}
-echo "idle over ${seconds} s:"
-report horovane "$c0" "$c1" "$cs0" "$cs1" "$(rss_kb $clock)" "$(threads $clock)"
-report xclock "$x0" "$x1" "$xs0" "$xs1" "$(rss_kb $xclock)" "$(threads $xclock)"
-kill $clock $xclock; wait $clock 2>/dev/null || true; wait $xclock 2>/dev/null || true
+for name in "${!pid_of[@]}"; do c1[$name]=$(cpu_ns ${pid_of[$name]}); s1[$name]=$(switches ${pid_of[$name]}); done
+t1=$(date +%s.%N)
+echo "idle over ${seconds} s, side by side${GOMI:+ (horovane with $GOMI specks of dust)}:"
+for name in "${names[@]}"; do
+    [ -n "${pid_of[$name]:-}" ] || continue
+    pid=${pid_of[$name]}
+    awk -v name="$name" -v cpu="$(( ${c1[$name]} - ${c0[$name]} ))" -v sw="$(( ${s1[$name]} - ${s0[$name]} ))" \
+        -v t0="$t0" -v t1="$t1" -v rss="$(rss_kb $pid)" -v pss="$(pss_kb $pid)" -v th="$(threads $pid)" \
+        'BEGIN { d = t1 - t0; printf "%-10s cpu %.4f %% (%4.0f us/s)  wake-ups %.2f /s  rss %.1f MB  pss %.2f MB  threads %d\n",
+                 name, cpu / (d * 1e9) * 100, cpu / d / 1e3, sw / d, rss / 1024, pss / 1024, th }'
+done
+stop_display
 
+# --- start to the first painted window ---
 if [ -x "$first_paint" ]; then
-    best() { sort -n | head -1; }
-    h=$(for _ in 1 2 3 4 5; do "$first_paint" Horovane "$binary"; rm -rf "$home/config"; done | best)
-    x=$(for _ in 1 2 3 4 5; do "$first_paint" xclock xclock -analog -update 1; done | best)
-    echo "start to first painted window (best of 5): horovane $h ms, xclock $x ms"
+    window_names=(Horovane xclock xarclock '"SwissWatch"')  # swisswatch's name has its quotes
+    echo "start to the first painted window (7 starts each, a display of its own):"
+    for i in "${!names[@]}"; do
+        command -v "${commands[$i]%% *}" >/dev/null || continue
+        start_display 1280x1024
+        times=$(for _ in 1 2 3 4 5 6 7; do settings; "$first_paint" "${window_names[$i]}" ${commands[$i]}; done | sort -n)
+        stop_display
+        echo "$times" | awk -v name="${names[$i]}" '{ v[NR] = $1 } END { printf "%-10s median %.1f ms  best %.1f ms\n", name, v[int((NR + 1) / 2)], v[1] }'
+    done
 fi

@@ -29,9 +29,7 @@ void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, flo
     const double c = widthFactor;
     const double tail = HAND_TAIL;
     const POINT tip = HandTip(point, lengthFactor);
-    const int tipX = tip.x;
-    const int tipY = tip.y;
-    MoveTo(dc, tipX, tipY);
+    MoveTo(dc, tip.x, tip.y);
     if (lineOnly != 0) {
         LineTo(dc, 0, 0);
         return;
@@ -39,5 +37,5 @@ void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, flo
     LineTo(dc, Truncated(y * c), Truncated(-(x * c)));
     LineTo(dc, Truncated(x * b * tail), Truncated(y * b * tail));
     LineTo(dc, Truncated(-(y * c)), Truncated(x * c));
-    LineTo(dc, tipX, tipY);
+    LineTo(dc, tip.x, tip.y);
 }

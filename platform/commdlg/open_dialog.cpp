@@ -166,14 +166,19 @@ void fill_folders(HWND dialog, OpenDialog& od, const FolderListing& listing) {
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
 }
 
-void select_drive(HWND dialog, const OpenDialog& od) {
+// The drive the folder shown is on: the place that holds it most closely.
+int drive_of_folder(const OpenDialog& od) {
     int best = 0;
     for (size_t i = 0; i < od.drives.size(); ++i) {
         const std::string& place = od.drives[i];
-        const bool holds = od.folder == place || (place == "/" || od.folder.rfind(place + "/", 0) == 0);
+        const bool holds = od.folder == place || place == "/" || od.folder.rfind(place + "/", 0) == 0;
         if (holds && place.size() >= od.drives[static_cast<size_t>(best)].size()) best = static_cast<int>(i);
     }
-    SendDlgItemMessage(dialog, cmb2, CB_SETCURSEL, static_cast<WPARAM>(best), 0);
+    return best;
+}
+
+void select_drive(HWND dialog, const OpenDialog& od) {
+    SendDlgItemMessage(dialog, cmb2, CB_SETCURSEL, static_cast<WPARAM>(drive_of_folder(od)), 0);
 }
 
 // Shows a folder. An unreadable one is refused with a message (or, at the start, shown empty).
@@ -287,6 +292,10 @@ void press_ok(HWND dialog, OpenDialog& od) {
         }
     }
     od.chose = return_path(od, path);
+    if (od.chose && GetDlgItem(dialog, chx1)) {
+        const bool read_only = IsDlgButtonChecked(dialog, chx1) != 0;
+        od.ofn->Flags = read_only ? (od.ofn->Flags | OFN_READONLY) : (od.ofn->Flags & ~OFN_READONLY);
+    }
     EndDialog(dialog, od.chose ? 1 : 0);
 }
 
@@ -326,8 +335,8 @@ void on_command(HWND dialog, OpenDialog& od, int id, WORD code) {
         const bool dropped = SendDlgItemMessage(dialog, cmb2, CB_GETDROPPEDSTATE, 0, 0) != 0;
         if ((code == CBN_SELCHANGE && !dropped) || code == CBN_CLOSEUP) {
             const int at = static_cast<int>(SendDlgItemMessage(dialog, cmb2, CB_GETCURSEL, 0, 0));
-            if (at >= 0 && od.drives[static_cast<size_t>(at)] != od.folder &&
-                !open_folder(dialog, od, od.drives[static_cast<size_t>(at)], false)) {
+            // (The drive of the folder shown again, after a cancelled list, opens nothing.)
+            if (at >= 0 && at != drive_of_folder(od) && !open_folder(dialog, od, od.drives[static_cast<size_t>(at)], false)) {
                 select_drive(dialog, od);
             }
         }
@@ -417,6 +426,7 @@ void init_dialog(HWND dialog, OpenDialog& od) {
             name = name.substr(slash + 1);
         }
     }
+    if (GetDlgItem(dialog, chx1)) CheckDlgButton(dialog, chx1, (od.ofn->Flags & OFN_READONLY) ? 1 : 0);
     open_folder(dialog, od, start, true);
     SetDlgItemText(dialog, edt1, name.empty() ? od.patterns.c_str() : name.c_str());
 }
@@ -490,7 +500,8 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     if (!od.chose) return FALSE;
     ofn->nFileOffset = work.nFileOffset;
     ofn->nFileExtension = work.nFileExtension;
-    ofn->Flags = (ofn->Flags & ~OFN_EXTENSIONDIFFERENT) | (work.Flags & OFN_EXTENSIONDIFFERENT);
+    constexpr DWORD OUTPUT_FLAGS = OFN_EXTENSIONDIFFERENT | OFN_READONLY;
+    ofn->Flags = (ofn->Flags & ~OUTPUT_FLAGS) | (work.Flags & OUTPUT_FLAGS);
     return TRUE;
 }
 

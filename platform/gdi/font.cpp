@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <list>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@ struct FontRequest {
     std::string family;  // a fontconfig family
     int weight = FW_NORMAL;
     bool italic = false;
+    bool system = false;  // the System font, which a narrowed sans face stands in for
     bool operator<(const FontRequest& o) const {
         return std::tie(family, weight, italic) < std::tie(o.family, o.weight, o.italic);
     }
@@ -43,6 +45,7 @@ struct FaceKey {
     std::string path;
     int index = 0;
     int height = 0;  // device height as requested: sign kept
+    int width = 0;   // average character width asked for, device pixels; 0: the face's own
     int weight = 0;
     bool italic = false;
     bool underline = false;
@@ -65,6 +68,7 @@ FontRequest request_for(const LOGFONT& lf) {
     if (face == "system") {
         r.family = "DejaVu Sans";
         r.weight = std::max(r.weight, static_cast<int>(FW_BOLD));  // the System font exists in bold only
+        r.system = true;
     } else if (face == "terminal" || face == "fixedsys" || face == "courier" || face == "courier new") {
         r.family = "DejaVu Sans Mono";
     } else if (face == "tms rmn" || face == "ms serif" || face == "times new roman" || face == "times") {
@@ -104,6 +108,16 @@ private:
     Glyph empty_;
 };
 
+// The average advance of the letters a to z, in font units; 0 when the face lacks them.
+long lowercase_average_units(FT_Face face) {
+    long sum = 0;
+    for (char c = 'a'; c <= 'z'; ++c) {
+        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_NO_SCALE) != 0) return 0;
+        sum += face->glyph->advance.x;
+    }
+    return sum / 26;
+}
+
 // A face of the machine's fonts that has the character, null when none has it.
 FT_Face fallback_face(uint32_t code_point);
 
@@ -136,7 +150,12 @@ public:
         }
         scale_ = em / upem;
         em_26_6_ = std::max<FT_F26Dot6>(64, std::lround(em * 64));
-        FT_Set_Char_Size(face_, 0, em_26_6_, 72, 72);
+        // A width asks for that average width of the small letters: the glyphs are narrowed or
+        // widened to it.
+        const long average_units = lf.lfWidth > 0 ? lowercase_average_units(face) : 0;
+        const double em_x = lf.lfWidth > 0 && average_units > 0 ? lf.lfWidth * static_cast<double>(upem) / average_units : em;
+        em_x_26_6_ = std::max<FT_F26Dot6>(64, std::lround(em_x * 64));
+        FT_Set_Char_Size(face_, em_x_26_6_, em_26_6_, 72, 72);
 
         const int want_weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
         embolden_ = want_weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
@@ -164,7 +183,9 @@ public:
         m.strike_offset = os2 && os2->version != 0xFFFF && os2->yStrikeoutPosition > 0
                               ? static_cast<int>(std::lround(os2->yStrikeoutPosition * scale_))
                               : m.ascent / 3;
-        if (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0) {
+        if (lf.lfWidth > 0 && average_units > 0) {
+            m.ave_char_width = lf.lfWidth;
+        } else if (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0) {
             m.ave_char_width = std::max(1, static_cast<int>(std::lround(os2->xAvgCharWidth * scale_)));
         } else {
             m.ave_char_width = std::max(1, glyph('x').advance);
@@ -190,7 +211,7 @@ private:
             if (FT_Face other = fallback_face(c)) {
                 face = other;
                 index = FT_Get_Char_Index(face, c);
-                FT_Set_Char_Size(face, 0, em_26_6_, 72, 72);
+                FT_Set_Char_Size(face, em_x_26_6_, em_26_6_, 72, 72);
             }
         }
         // Hinted for a two-level raster, so that stems land on whole pixels.
@@ -227,13 +248,21 @@ private:
     std::array<std::optional<Glyph>, 256> glyphs_;
     std::unordered_map<uint32_t, std::optional<Glyph>> others_;
     FT_F26Dot6 em_26_6_ = 64;
+    FT_F26Dot6 em_x_26_6_ = 64;
 };
+
+// The font configuration being loaded ahead of the first text, if prepare_fonts() started it.
+std::future<FcConfig*>& preloaded_config() {
+    static std::future<FcConfig*> config;
+    return config;
+}
 
 class FontEngine {
 public:
     FontEngine() {
         ft_ok_ = FT_Init_FreeType(&library_) == 0;
-        config_ = FcInitLoadConfigAndFonts();
+        std::future<FcConfig*>& preloaded = preloaded_config();
+        config_ = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
     }
     ~FontEngine() {
         faces_.clear();
@@ -251,16 +280,19 @@ public:
         height = std::clamp(height, -max_cell_height, max_cell_height);
         const FontRequest request = request_for(lf);
         std::optional<FontFile> file = find_file(request);
-        FaceKey key{file ? file->path : std::string(), file ? file->index : 0, height, request.weight,
-                    request.italic, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
+        LOGFONT effective = lf;
+        effective.lfWeight = static_cast<int16_t>(request.weight);
+        // The System font's letters average 7 pixels in its 16-pixel cell, and dialog templates
+        // are laid out for that; the sans face standing in for it is narrowed to match.
+        if (effective.lfWidth <= 0) effective.lfWidth = request.system ? std::max(1, (std::abs(height) * 7 + 8) / 16) : 0;
+        FaceKey key{file ? file->path : std::string(), file ? file->index : 0, height, effective.lfWidth,
+                    request.weight, request.italic, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
         for (auto it = faces_.begin(); it != faces_.end(); ++it) {
             if (it->first == key) {
                 faces_.splice(faces_.begin(), faces_, it);  // most recently used first
                 return *faces_.front().second;
             }
         }
-        LOGFONT effective = lf;
-        effective.lfWeight = static_cast<int16_t>(request.weight);
         std::unique_ptr<FontFace> made = open(file, effective, height);
         if (!made && file) {
             // The match would not load: fall back to the default face.
@@ -392,6 +424,11 @@ int FontFace::max_char_width() {
 }
 
 FontFace& font_face(const LOGFONT& logfont, int device_height) { return engine().face(logfont, device_height); }
+
+void prepare_fonts() {
+    std::future<FcConfig*>& preloaded = preloaded_config();
+    if (!preloaded.valid()) preloaded = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+}
 
 size_t cached_face_count() { return engine().cached(); }
 

@@ -62,6 +62,10 @@ protected:
 // file a face that draws nothing. The reference stays valid until the next call.
 FontFace& font_face(const LOGFONT& logfont, int device_height);
 
+// Starts reading the font configuration on a thread of its own, so that it is ready (or
+// nearly) when the first text is drawn; the first text waits for what is left.
+void prepare_fonts();
+
 // Faces currently cached; they are bounded, and freed at exit.
 size_t cached_face_count();
 

@@ -16,7 +16,10 @@ FontFace* dc_font(const DeviceContext& dc) {
     if (!font) return nullptr;
     const int logical = font->logfont.lfHeight;
     const int device = logical == 0 ? 0 : (logical < 0 ? -1 : 1) * std::max(1, device_length_y(dc, logical));
-    return &font_face(font->logfont, device);
+    if (font->logfont.lfWidth == 0) return &font_face(font->logfont, device);
+    LOGFONT mapped = font->logfont;
+    mapped.lfWidth = static_cast<int16_t>(std::max(1, device_length_x(dc, std::abs(mapped.lfWidth))));
+    return &font_face(mapped, device);
 }
 
 // Blends coverage of a glyph in colour onto the canvas, clipped.

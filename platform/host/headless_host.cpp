@@ -266,9 +266,10 @@ bool HeadlessHost::wait_event(Event* event, int64_t timeout_us) {
             std::lock_guard lock(mutex_);
             if (take_event(event)) return true;
         }
-        pollfd fds[2] = {{wake_pipe_[0], POLLIN, 0}, {watched_fd_, POLLIN, 0}};
+        std::vector<pollfd> fds = {{wake_pipe_[0], POLLIN, 0}};
+        for (const int fd : watched_fds_) fds.push_back({fd, POLLIN, 0});
         const int timeout_ms = timeout_us < 0 ? -1 : static_cast<int>((timeout_us + 999) / 1000);
-        if (poll(fds, watched_fd_ >= 0 ? 2 : 1, timeout_ms) > 0 && (fds[0].revents & POLLIN)) {
+        if (poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) {
             char drain[64];
             while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
             }

@@ -91,7 +91,7 @@ public:
     bool poll_event(Event* event) override;
     bool wait_event(Event* event, int64_t timeout_us) override;
     void wake() override;
-    void watch_fd(int fd) override { watched_fd_ = fd; }
+    void watch_fd(int fd) override { watched_fds_.push_back(fd); }
     AudioOutput* audio() override { return audio_.get(); }
     HeadlessAudio& sound_log() { return *audio_; }  // the sounds played, for tests
     Rect screen_rect() override { return options_.screen; }
@@ -130,7 +130,7 @@ private:
     bool finished_ = false;
     bool woken_ = false;
     int wake_pipe_[2] = {-1, -1};  // free-running: wake() writes here, waiting polls it
-    int watched_fd_ = -1;
+    std::vector<int> watched_fds_;
     std::string clipboard_;
     TextInput text_input_;
     std::unique_ptr<HeadlessAudio> audio_ = create_headless_audio([this] { return monotonic_us(); });

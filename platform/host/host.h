@@ -117,7 +117,8 @@ public:
     }
     // Gives a window the keyboard focus (needed where no window manager hands it back).
     virtual void focus_window(WindowId window) { (void)window; }
-    // A descriptor whose readiness must end a wait_event too (the settings watch).
+    // A descriptor whose readiness must end a wait_event too (the settings and time-zone
+    // watches); each call adds one.
     virtual void watch_fd(int fd) { (void)fd; }
     // The desktop's clipboard as UTF-8 text; empty when it holds no text or none is reachable.
     virtual std::string clipboard_text() { return {}; }

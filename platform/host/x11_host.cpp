@@ -48,8 +48,12 @@ int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 // Below this many bytes a present goes through the socket: nothing comes back for it, where
 // a shared-memory put would need its completion reported (a wake-up of its own).
 constexpr size_t shm_threshold_bytes = 64 * 1024;
+// A window's segment goes when no large present has used it for this long.
+constexpr int64_t shm_idle_us = 2'000'000;
 // Busy loops that never wait still hear the server this often.
 constexpr int64_t busy_read_interval_us = 8'000;
+// How long the answer to whether a window manager runs holds.
+constexpr int64_t wm_check_lifetime_us = 50'000;
 // How long a read of another program's clipboard may take.
 constexpr int64_t clipboard_wait_us = 500'000;
 
@@ -163,6 +167,7 @@ struct SharedImage {
     int width = 0;
     int height = 0;
     bool busy = false;  // the server may still be reading it
+    int64_t used_us = 0;
 };
 
 struct HostWindow {
@@ -272,7 +277,9 @@ public:
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
     bool pointer_position(Point* screen) override;
     void focus_window(WindowId window) override;
-    void watch_fd(int fd) override { watched_fd_ = fd; }
+    void watch_fd(int fd) override {
+        if (fd >= 0 && watched_fds_.size() < max_watched) watched_fds_.push_back(fd);
+    }
     std::string clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;
     void set_text_input(WindowId window, bool active, const Rect& caret) override;
@@ -320,7 +327,10 @@ private:
     X11Options options_;
     int wake_read_;
     int wake_write_;
-    int watched_fd_ = -1;
+    static constexpr size_t max_watched = 4;
+    std::vector<int> watched_fds_;
+    int64_t wm_checked_us_ = -1;  // when manages_windows() last asked the server
+    bool wm_running_ = false;
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t helper_ = 0;  // owns the clipboard and receives its transfers
@@ -745,10 +755,16 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
         bytes += static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()) * 4;
     }
     if (parts.empty()) return;
+    const int64_t now = monotonic_now_us();
     if (shm_usable_ && bytes >= shm_threshold_bytes && ensure_image(entry->image, width, height)) {
         present_shared(*entry, window, pixels, width, height, stride, parts);
+        entry->image.used_us = now;
     } else {
         present_socket(window, pixels, stride, parts);
+        // A segment unused for a while is a second copy of the window for nothing.
+        if (entry->image.pixels != nullptr && !entry->image.busy && now - entry->image.used_us > shm_idle_us) {
+            release_image(entry->image);
+        }
     }
     xcb_flush(c_);
 }
@@ -936,12 +952,12 @@ bool X11Host::wait_event(Event* event, int64_t timeout_us) {
     for (;;) {
         if (take_quit(event)) return true;
         if (!lost_reported_ && take_queued(event)) return true;
-        pollfd fds[3] = {{wake_read_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd fds[2 + max_watched] = {{wake_read_, POLLIN, 0}, {-1, POLLIN, 0}};
         nfds_t count = 1;
         const bool with_x = !lost_reported_;
         if (with_x) fds[count++] = {xcb_get_file_descriptor(c_), POLLIN, 0};
         const nfds_t watched_index = count;
-        if (watched_fd_ >= 0) fds[count++] = {watched_fd_, POLLIN, 0};
+        for (const int fd : watched_fds_) fds[count++] = {fd, POLLIN, 0};
         timespec left{};
         timespec* limit = nullptr;
         if (deadline >= 0) {
@@ -964,8 +980,10 @@ bool X11Host::wait_event(Event* event, int64_t timeout_us) {
             read_connection();
             continue;
         }
-        // The watched descriptor is the platform's to read: just let it look.
-        if (watched_fd_ >= 0 && fds[watched_index].revents != 0) return false;
+        // The watched descriptors are the platform's to read: just let it look.
+        for (nfds_t i = watched_index; i < count; ++i) {
+            if (fds[i].revents != 0) return false;
+        }
     }
 }
 
@@ -1480,12 +1498,17 @@ xcb_window_t X11Host::supporting_wm_check(xcb_window_t window) {
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.reply));
 }
 
-// Asked afresh at each call: a window manager may start or stop at any time. One that died
-// leaves the root's property naming a window that no longer exists.
+// A window manager may start or stop at any time; one that died leaves the root's property
+// naming a window that no longer exists. The answer is kept for a moment: the platform asks
+// for every window it creates or raises, two round trips each.
 bool X11Host::manages_windows() {
     if (lost()) return false;
+    const int64_t now = monotonic_now_us();
+    if (wm_checked_us_ >= 0 && now - wm_checked_us_ < wm_check_lifetime_us) return wm_running_;
     const xcb_window_t child = supporting_wm_check(root_);
-    return child != 0 && supporting_wm_check(child) == child;
+    wm_running_ = child != 0 && supporting_wm_check(child) == child;
+    wm_checked_us_ = now;
+    return wm_running_;
 }
 
 void X11Host::beep() {

@@ -79,6 +79,7 @@ void drop_down(HWND combo, ComboData& c) {
     if (!c.dropped) return;
     c.list->combo = combo;
     c.list->top = 0;
+    create_scroll_bar(c.dropped, *c.list);
     select_item(c.dropped, *c.list, c.list->selected);
     ShowWindow(c.dropped, SW_SHOWNA);
     SetCapture(c.dropped);
@@ -89,6 +90,7 @@ void close_up(HWND combo, ComboData& c, bool accept) {
     if (!c.dropped) return;
     const HWND popup = c.dropped;
     c.dropped = nullptr;
+    c.list->scroll_bar = nullptr;  // it goes with the dropped list's window
     if (GetCapture() == popup) ReleaseCapture();
     DestroyWindow(popup);
     // Without a window manager nobody gives the focus back when a popup goes.
@@ -166,6 +168,20 @@ UINT list_message_for(UINT message) {
 
 POINT point_of(LPARAM lParam) {
     return {static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))), static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
+}
+
+// Hands a mouse message of the dropped list to its scroll bar: the press that starts the
+// bar's work, and what comes while the bar holds the capture (also messages that were
+// queued for the list before the bar took it). Returns whether it did.
+bool forward_to_bar(HWND list_window, const ListData& list, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!list.scroll_bar) return false;
+    const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+    if (!press && GetCapture() != list.scroll_bar) return false;
+    POINT p = point_of(lParam);
+    ClientToScreen(list_window, &p);
+    ScreenToClient(list.scroll_bar, &p);
+    SendMessage(list.scroll_bar, message, wParam, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    return true;
 }
 
 }  // namespace
@@ -301,6 +317,7 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (c->dropped) {
             const HWND popup = c->dropped;
             c->dropped = nullptr;
+            c->list->scroll_bar = nullptr;
             DestroyWindow(popup);
         }
         return 0;
@@ -334,17 +351,46 @@ LRESULT dropped_list_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: {
         RECT r;
         GetClientRect(hwnd, &r);
-        if (!PtInRect(&r, point_of(lParam))) {
+        const POINT p = point_of(lParam);
+        if (!PtInRect(&r, p)) {
             close_up(combo, *c, false);
             return 0;
         }
-        change_selection(combo, *c, item_at(hwnd, *list, point_of(lParam)));
+        // The list holds the capture: a press on its scroll bar is handed on, and the bar
+        // gives the capture back when it ends (SB_ENDSCROLL).
+        if (list->scroll_bar && IsWindowVisible(list->scroll_bar)) {
+            RECT bar;
+            GetWindowRect(list->scroll_bar, &bar);
+            POINT on_screen = p;
+            ClientToScreen(hwnd, &on_screen);
+            if (PtInRect(&bar, on_screen)) {
+                forward_to_bar(hwnd, *list, message, wParam, lParam);
+                return 0;
+            }
+        }
+        change_selection(combo, *c, item_at(hwnd, *list, p));
         return 0;
     }
-    case WM_MOUSEMOVE:
-        if (wParam & MK_LBUTTON) change_selection(combo, *c, item_at(hwnd, *list, point_of(lParam)));
+    case WM_MOUSEMOVE: {
+        if (forward_to_bar(hwnd, *list, message, wParam, lParam)) return 0;
+        if (!(wParam & MK_LBUTTON)) return 0;
+        // Dragging past an edge scrolls one item a move.
+        const POINT p = point_of(lParam);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        int target = item_at(hwnd, *list, p);
+        if (p.y < 0) target = std::max(0, list->top - 1);
+        if (p.y >= r.bottom) target = std::min(static_cast<int>(list->items.size()) - 1, list->top + visible_rows(hwnd, *list));
+        change_selection(combo, *c, target);
         return 0;
+    }
+    case WM_VSCROLL:
+        scroll_list(hwnd, *list, wParam, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))));
+        if (wParam == SB_ENDSCROLL && c->dropped == hwnd && !GetCapture()) SetCapture(hwnd);
+        return 0;
+    case WM_CTLCOLOR: return SendMessage(GetParent(combo), WM_CTLCOLOR, wParam, lParam);
     case WM_LBUTTONUP: {
+        if (forward_to_bar(hwnd, *list, message, wParam, lParam)) return 0;
         const int at = item_at(hwnd, *list, point_of(lParam));
         if (at < 0) return 0;  // the release of the press that dropped the list, or off the items
         change_selection(combo, *c, at);

@@ -88,13 +88,17 @@ bool is_double_click(Window* target, UINT down_message, Point screen) {
     return dbl;
 }
 
-// While a window has the capture, every pointer event is its, in its client coordinates.
+// While a window has the capture, every pointer event is its, in its client coordinates;
+// a second press there is still a double-click (the first one's button-up may not have been
+// handled yet, so the capture it took is still held).
 bool send_to_capture(const host::Event& e, int button, Point screen) {
     Window* captured = find_window(state().capture);
     if (!captured) return false;
     POINT p{screen.x, screen.y};
     ScreenToClient(captured->handle, &p);
-    queue_input(captured->handle, client_message(e.kind, button, false), mouse_key_flags(e),
+    const UINT down = client_message(host::EventKind::button_down, button, false);
+    const bool dbl = e.kind == host::EventKind::button_down && is_double_click(captured, down, screen);
+    queue_input(captured->handle, client_message(e.kind, button, dbl), mouse_key_flags(e),
                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
     return true;
 }

@@ -58,6 +58,8 @@ void repaint(HWND hwnd, const ListData& list) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+}  // namespace
+
 void create_scroll_bar(HWND hwnd, ListData& list) {
     RECT r;
     GetClientRect(hwnd, &r);
@@ -66,7 +68,10 @@ void create_scroll_bar(HWND hwnd, ListData& list) {
     // Hidden until the items outgrow the list; its outline stands on the list's border.
     list.scroll_bar = CreateWindow("SCROLLBAR", "", WS_CHILD | SBS_VERT, r.right - BAR_WIDTH, 0, BAR_WIDTH, r.bottom,
                                    hwnd, nullptr, w ? w->instance : HINSTANCE(), nullptr);
+    update_scroll_bar(hwnd, list);
 }
+
+namespace {
 
 int scrolled_top(HWND hwnd, const ListData& list, WPARAM code, int thumb) {
     const int page = std::max(1, visible_rows(hwnd, list) - 1);
@@ -412,6 +417,13 @@ void paint_list(HWND hwnd, HDC hdc, ListData& list, HWND color_owner) {
     if (previous) SelectObject(hdc, previous);
 }
 
+void scroll_list(HWND hwnd, ListData& list, WPARAM code, int thumb) {
+    const int top = clamp_top(hwnd, list, scrolled_top(hwnd, list, code, thumb));
+    if (top == list.top) return;
+    list.top = top;
+    repaint(hwnd, list);
+}
+
 namespace {
 
 LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -438,14 +450,7 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         fit_height(hwnd, *list);
         if (list->style & WS_VSCROLL) create_scroll_bar(hwnd, *list);
         return 0;
-    case WM_VSCROLL: {
-        const int top = clamp_top(hwnd, *list, scrolled_top(hwnd, *list, wParam, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)))));
-        if (top != list->top) {
-            list->top = top;
-            repaint(hwnd, *list);
-        }
-        return 0;
-    }
+    case WM_VSCROLL: scroll_list(hwnd, *list, wParam, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)))); return 0;
     case WM_CTLCOLOR:
         // The scroll bar asks the list's parent, as the list itself does.
         return SendMessage(GetParent(hwnd), WM_CTLCOLOR, wParam, lParam);

@@ -59,6 +59,11 @@ int index_for_key(HWND hwnd, const ListData& list, int vk);
 // The next item after the caret whose text starts with the character, going round; -1 when none.
 int index_for_letter(const ListData& list, int ch);
 
+// Gives the list its vertical scroll bar, a child shown while the items do not all fit.
+void create_scroll_bar(HWND hwnd, ListData& list);
+// Scrolls as the bar's code asks (SB_LINEUP ... SB_BOTTOM; thumb for the thumb codes).
+void scroll_list(HWND hwnd, ListData& list, WPARAM code, int thumb);
+
 // The focus as a dotted rectangle, every other pixel inverted, so that it shows on any colour.
 void focus_frame(HDC hdc, const RECT& r);
 

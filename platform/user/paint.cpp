@@ -9,7 +9,8 @@ using namespace platform::user;
 
 namespace {
 
-constexpr int64_t busy_present_interval_us = 16000;
+// A long pass (a face full of dust) shows its progress this often, and its end at once.
+constexpr int64_t busy_present_interval_us = 100000;
 
 Rect to_rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT to_win(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }

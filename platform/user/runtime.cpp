@@ -1,8 +1,11 @@
 // The runtime's state, its start and end, and the small services every part of USER uses.
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <unordered_map>
 
+#include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/computer_clock.h"
 #include "platform/runtime.h"
@@ -13,6 +16,25 @@ namespace platform {
 namespace {
 
 user::State* the_state = nullptr;
+
+constexpr char pinned_zone[] = ":/etc/localtime";
+
+// With TZ unset, glibc checks the zone file again (a stat at least) at every localtime()
+// and mktime(); named, the file is read once. The watch reads it again when it changes.
+bool pin_time_zone() {
+    if (std::getenv("TZ") != nullptr) return false;
+    setenv("TZ", pinned_zone, 1);
+    tzset();
+    return true;
+}
+
+// glibc reads the zone again only when TZ names another one: name another for a moment.
+void reread_time_zone() {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    setenv("TZ", pinned_zone, 1);
+    tzset();
+}
 
 int64_t host_wall_clock() {
     return the_state && the_state->host ? the_state->host->wall_clock_us() : 0;
@@ -56,6 +78,8 @@ HINSTANCE program_instance() { return HINSTANCE(uint16_t{1}); }
 int run_program(WinMainFunction win_main, int show) {
     // The signals must be ours before any host library installs handlers of its own.
     user::install_session_signals();
+    // Reading the font configuration takes longer than connecting to the screen: both at once.
+    gdi::prepare_fonts();
     std::string error;
     std::unique_ptr<host::Host> host = host::create_host_from_environment(&error);
     if (!host) {
@@ -64,7 +88,12 @@ int run_program(WinMainFunction win_main, int show) {
                      error.c_str());
         return 1;
     }
+    const bool zone_pinned = pin_time_zone();
     start_runtime(std::move(host));
+    if (zone_pinned) {
+        the_state->zone_watch = std::make_unique<kernel::IniWatch>("/etc", "localtime");
+        if (the_state->zone_watch->fd() >= 0) the_state->host->watch_fd(the_state->zone_watch->fd());
+    }
     char command_line[1] = {0};
     const int code = win_main(program_instance(), nullptr, command_line, show);
     stop_runtime();
@@ -78,6 +107,11 @@ namespace platform::user {
 // Checked before each wait only: a check per message would cost the busy loops a system call.
 void check_ini_change() {
     State& s = state();
+    if (s.zone_watch && s.zone_watch->drain()) {
+        reread_time_zone();
+        const std::vector<HWND> windows = s.top_level;
+        for (HWND hwnd : windows) SendMessage(hwnd, WM_TIMECHANGE, 0, 0);
+    }
     if (!s.ini_watch || !s.ini_watch->drain()) return;
     const std::vector<HWND> windows = s.top_level;
     for (HWND hwnd : windows) SendMessage(hwnd, WM_WININICHANGE, 0, 0);

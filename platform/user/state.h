@@ -102,6 +102,7 @@ struct MenuTracker;
 struct State {
     std::unique_ptr<host::Host> host;
     std::unique_ptr<kernel::IniWatch> ini_watch;  // WIN.INI changes become WM_WININICHANGE
+    std::unique_ptr<kernel::IniWatch> zone_watch;  // /etc/localtime, where the zone is pinned
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::unordered_map<uint16_t, std::unique_ptr<Window>> windows;  // by handle value
     uint16_t next_window = 1;

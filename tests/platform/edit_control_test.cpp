@@ -221,12 +221,39 @@ TEST_F(EditControl, AFieldWithoutSidewaysScrollingTakesWhatFits) {
         const bool maxed = std::string(c.typed) != c.kept;
         EXPECT_EQ(std::count(notices.begin(), notices.end(), Notice{ID_NUMBER, EN_MAXTEXT}) > 0, maxed);
     }
-    // The sideways-scrolling field takes far more than it shows.
+    // The sideways-scrolling field takes far more than it shows, and scrolls to the caret.
     SetFocus(Item(ID_NAME));
-    const std::string longer(120, 'w');
+    std::string longer;
+    for (int i = 0; i < 12; ++i) longer += "0123456789";
     run_->host().type_text(longer);
     run_->settle();
     EXPECT_EQ(Text(ID_NAME), longer);
+    const auto field_pixels = [&] {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> all = run_->host().read_pixels(HostWindowOf(*run_, dialog_), &w, &h);
+        RECT outer, field;
+        GetWindowRect(dialog_, &outer);
+        GetWindowRect(Item(ID_NAME), &field);
+        std::vector<uint32_t> out;
+        for (int y = field.top - outer.top; y < field.bottom - outer.top; ++y) {
+            for (int x = field.left - outer.left; x < field.right - outer.left; ++x) out.push_back(all[y * w + x]);
+        }
+        return out;
+    };
+    // Looked at without the focus, so that no caret shows.
+    const auto unfocused_pixels = [&] {
+        SetFocus(Item(IDOK));
+        run_->settle();
+        std::vector<uint32_t> pixels = field_pixels();
+        SetFocus(Item(ID_NAME));
+        run_->settle();
+        return pixels;
+    };
+    const std::vector<uint32_t> at_end = unfocused_pixels();
+    PressKey(*run_, VK_HOME);
+    EXPECT_NE(unfocused_pixels(), at_end) << "Home scrolls back to the start";
+    PressKey(*run_, VK_END);
+    EXPECT_EQ(unfocused_pixels(), at_end) << "End shows the end again";
     // WM_SETTEXT is not bound by the width (nor by EM_LIMITTEXT).
     SetDlgItemText(dialog_, ID_NUMBER, "123456");
     EXPECT_EQ(Text(ID_NUMBER), "123456");

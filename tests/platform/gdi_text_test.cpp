@@ -87,10 +87,31 @@ TEST_F(Text, SystemFontIsABoldSixteenPixelCell) {
     const TEXTMETRIC tm = metrics();
     EXPECT_EQ(tm.tmHeight, 16);
     EXPECT_GE(tm.tmWeight, FW_BOLD);
-    EXPECT_NEAR(tm.tmAveCharWidth, 8, 2);
+    EXPECT_EQ(tm.tmAveCharWidth, 7);
     use_font(logfont(0, FW_NORMAL, "System"));  // the dialog font name maps to the same face
     EXPECT_EQ(metrics().tmHeight, 16);
     EXPECT_GE(metrics().tmWeight, FW_BOLD);
+    EXPECT_EQ(metrics().tmAveCharWidth, 7);
+}
+
+// Dialog templates give their labels boxes sized for the System font's narrow letters.
+TEST_F(Text, SystemFontLabelsFitTheBoxesTemplatesGiveThem) {
+    const struct {
+        const char* label;
+        int box;  // pixels: dialog units x 2
+    } cases[] = {{"year", 32}, {"hour", 32}, {"mon", 28}, {"date", 30}, {"min", 24}, {"sec", 26}};
+    for (const auto& c : cases) EXPECT_LE(width_of(c.label), c.box) << c.label;
+}
+
+TEST_F(Text, AWidthNarrowsTheLettersOfAnyFace) {
+    LOGFONT lf = logfont(20, FW_NORMAL, "Helv");
+    use_font(lf);
+    const int natural = width_of("mmmm");
+    lf.lfWidth = 5;
+    use_font(lf);
+    EXPECT_EQ(metrics().tmAveCharWidth, 5);
+    EXPECT_EQ(metrics().tmHeight, 20) << "the height stays";
+    EXPECT_LT(width_of("mmmm"), natural);
 }
 
 TEST_F(Text, AlignmentsAndBackgroundModesMatchTheGolden) {

@@ -281,6 +281,28 @@ TEST_F(Lists, TheComboDropsItsListAndChoosesByMouseAndKeys) {
     EXPECT_TRUE(run->finished()) << "closed, Enter is the dialog's again";
 }
 
+TEST_F(Lists, ALongDroppedListScrollsByItsBarAndStillClosesOnAClickOutside) {
+    auto run = Open({}, {"c01", "c02", "c03", "c04", "c05", "c06", "c07", "c08", "c09", "c10", "c11", "c12"});
+    const HWND d = record.dialog;
+    SetFocus(Combo());
+    PressKey(*run, VK_F4);
+    const HWND dropped = DroppedList();
+    ASSERT_TRUE(IsWindow(dropped));
+    RECT r;
+    GetClientRect(dropped, &r);
+    const int h = SendMessage(Combo(), CB_GETITEMHEIGHT, 0, 0);
+    EXPECT_LT((r.bottom - 2) / h, 12) << "the list is shorter than its items";
+    ClickAt(*run, dropped, dropped, r.right - 8, r.bottom - 8);  // the bar's lower arrow
+    EXPECT_TRUE(SendMessage(Combo(), CB_GETDROPPEDSTATE, 0, 0)) << "a click on the bar keeps the list down";
+    EXPECT_EQ(SendMessage(Combo(), CB_GETCURSEL, 0, 0), CB_ERR) << "and chooses nothing";
+    ClickAt(*run, dropped, dropped, 10, 1 + h / 2);
+    EXPECT_EQ(SendMessage(Combo(), CB_GETCURSEL, 0, 0), 1) << "the list scrolled one item";
+    EXPECT_FALSE(IsWindow(dropped));
+    PressKey(*run, VK_F4);
+    ClickAt(*run, d, d, 4, 4);
+    EXPECT_FALSE(SendMessage(Combo(), CB_GETDROPPEDSTATE, 0, 0)) << "a click outside closes it";
+}
+
 TEST_F(Lists, LookOfTheListAndTheCombo) {
     auto run = Open({"bell.wav", "Chimes.WAV", "alarm.wav", "ding.wav", "tada.wav", "zap.wav"},
                     {"Wave Files (*.WAV)", "All Files (*.*)"});

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/objects.h"
 #include "platform/user/dialog.h"
 #include "tests/platform/dialog_test_support.h"
 #include "tests/support/golden.h"
@@ -52,6 +54,7 @@ struct Browse {
     char title[512] = "untouched";
     DWORD max_file = 260;
     bool hook = false;
+    bool read_only_box = false;
     BOOL result = -1;
     DWORD error = 0xDEAD;
     OPENFILENAME ofn;
@@ -92,7 +95,7 @@ protected:
         b.ofn.lpstrFileTitle = b.title;
         b.ofn.nMaxFileTitle = sizeof b.title;
         b.ofn.lpstrTitle = "Horovane - Timer WAV Sound";
-        b.ofn.Flags = OFN_CREATEPROMPT | OFN_HIDEREADONLY | (b.hook ? OFN_ENABLEHOOK : 0);
+        b.ofn.Flags = OFN_CREATEPROMPT | (b.read_only_box ? 0 : OFN_HIDEREADONLY) | (b.hook ? OFN_ENABLEHOOK : 0);
         b.ofn.lpstrDefExt = "wav";
         b.ofn.lpfnHook = TealHook;
         run_.reset();
@@ -100,8 +103,10 @@ protected:
             owner_ = CreateOwner();
             hook_log.brush = CreateSolidBrush(RGB(0, 128, 128));
             b.ofn.hwndOwner = owner_;
+            if (before_) before_();
             b.result = GetOpenFileName(&b.ofn);
             b.error = CommDlgExtendedError();
+            if (after_) after_();
             DeleteObject(hook_log.brush);
             return 0;
         });
@@ -169,12 +174,16 @@ protected:
     fs::path saved_cwd_;
     std::string root_;
     std::unique_ptr<ProgramRun> run_;
+    std::function<void()> before_, after_;  // run on the program's thread around the call
     HWND owner_;
     HWND dialog_;
 };
 
 TEST_F(OpenDialogTest, StartsInTheCurrentFolderListingWhatMatchesAndCancelChangesNothing) {
     Browse b;
+    size_t objects_before = 0, objects_after = 0;
+    before_ = [&] { objects_before = platform::gdi::live_object_count(); };
+    after_ = [&] { objects_after = platform::gdi::live_object_count(); };
     Start(b);
     ASSERT_NE(dialog_, owner_);
     EXPECT_EQ(run_->host().window_info(HostWindowOf(*run_, dialog_)).title, "Horovane - Timer WAV Sound");
@@ -204,6 +213,7 @@ TEST_F(OpenDialogTest, StartsInTheCurrentFolderListingWhatMatchesAndCancelChange
     EXPECT_EQ(b.ofn.Flags, OFN_CREATEPROMPT | OFN_HIDEREADONLY);
     EXPECT_EQ(fs::current_path(), fs::path(root_));
     EXPECT_TRUE(IsWindowEnabled(owner_));
+    EXPECT_EQ(objects_after, objects_before) << "the dialog leaves no GDI object behind";
 }
 
 TEST_F(OpenDialogTest, PatternsFoldersAndNamesTypedIntoTheNameField) {
@@ -245,7 +255,10 @@ TEST_F(OpenDialogTest, PatternsFoldersAndNamesTypedIntoTheNameField) {
 
 TEST_F(OpenDialogTest, DoubleClicksOpenFoldersAndChooseFiles) {
     Browse b;
+    b.read_only_box = true;
     Start(b);
+    ASSERT_TRUE(IsWindow(Item(chx1))) << "without OFN_HIDEREADONLY the Read Only box shows";
+    PressKey(*run_, 'R', true);
     DoubleClick(lst2, IndexOf(lst2, "alpha"));
     EXPECT_EQ(Text(stc1).substr(Text(stc1).size() - 6), "/alpha");
     EXPECT_TRUE(Items(lst1).empty());
@@ -254,6 +267,30 @@ TEST_F(OpenDialogTest, DoubleClicksOpenFoldersAndChooseFiles) {
     ASSERT_TRUE(run_->finished());
     EXPECT_EQ(std::string(b.file), root_ + "/Chimes.WAV");
     EXPECT_EQ(b.ofn.Flags & OFN_EXTENSIONDIFFERENT, 0u) << "WAV is the default extension in another case";
+    EXPECT_EQ(b.ofn.Flags & OFN_READONLY, OFN_READONLY) << "the Read Only box's check comes back";
+}
+
+TEST_F(OpenDialogTest, TheDrivesBoxOffersTheRootAndTheHomeFolder) {
+    fs::create_directories(environment_.directory() + "/home");
+    Browse b;
+    Start(b);
+    PressKey(*run_, 'V', true);
+    EXPECT_EQ(GetFocus(), Item(cmb2));
+    char drive[512];
+    GetWindowText(Item(cmb2), drive, sizeof drive);
+    EXPECT_STREQ(drive, "/") << "the folder is on the root, not under the home folder";
+    PressKey(*run_, VK_HOME);
+    EXPECT_EQ(Text(stc1).substr(Text(stc1).size() - 7), "/sounds") << "the drive it is on already opens nothing";
+    PressKey(*run_, VK_DOWN, true);
+    PressKey(*run_, VK_ESCAPE);
+    EXPECT_FALSE(run_->finished()) << "Esc closed the dropped list only";
+    EXPECT_EQ(Text(stc1).substr(Text(stc1).size() - 7), "/sounds");
+    PressKey(*run_, VK_DOWN);
+    EXPECT_EQ(Text(stc1).substr(Text(stc1).size() - 5), "/home") << "the home folder opens";
+    PressKey(*run_, VK_ESCAPE);
+    ASSERT_TRUE(run_->finished());
+    EXPECT_EQ(b.result, FALSE);
+    EXPECT_EQ(fs::current_path(), fs::path(root_)) << "browsing changes no folder";
 }
 
 TEST_F(OpenDialogTest, ANewFileIsReturnedOnlyWhenTheUserSaysYes) {

@@ -698,8 +698,10 @@ TEST_F(X11HostTest, WaitEventReturnsOnTimeoutAndOnWake) {
     host_to_wake = nullptr;
 }
 
+// The answer may lag a change by a moment (the host keeps it that long), never longer.
 TEST_F(X11HostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
     EXPECT_FALSE(host_->manages_windows()) << "nothing runs on a bare Xvfb";
+    auto after_a_moment = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
 
     const Window root = DefaultRootWindow(x_);
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
@@ -711,11 +713,13 @@ TEST_F(X11HostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
     const Window wm_window = XCreateSimpleWindow(x_, root, 0, 0, 1, 1, 0, 0, 0);
     name_window(wm_window, wm_window);
     name_window(root, wm_window);
+    after_a_moment();
     EXPECT_TRUE(host_->manages_windows());
 
     // The window manager died and left the root's property naming a window that is gone.
     XDestroyWindow(x_, wm_window);
     XSync(x_, False);
+    after_a_moment();
     EXPECT_FALSE(host_->manages_windows());
 
     XDeleteProperty(x_, root, check);
