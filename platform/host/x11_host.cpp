@@ -110,6 +110,8 @@ enum Atom {
     _NET_WM_STATE_ABOVE,
     _NET_WM_STATE_HIDDEN,
     _NET_WM_STATE_SKIP_TASKBAR,
+    _NET_WM_STATE_MAXIMIZED_VERT,
+    _NET_WM_STATE_MAXIMIZED_HORZ,
     _NET_WM_ICON,
     _NET_WM_NAME,
     _NET_WM_PID,
@@ -139,6 +141,8 @@ constexpr const char* atom_names[atom_count] = {
     "_NET_WM_STATE_ABOVE",
     "_NET_WM_STATE_HIDDEN",
     "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_ICON",
     "_NET_WM_NAME",
     "_NET_WM_PID",
@@ -176,6 +180,7 @@ struct HostWindow {
     ShowState state = ShowState::hidden;
     bool popup = false;
     bool topmost = false;
+    bool maximized = false;  // what _NET_WM_STATE says: an iconified window stays maximised
     bool mapped = false;
     EchoList positions;
     EchoList sizes;
@@ -295,6 +300,8 @@ private:
                             count, data);
     }
     void write_wm_hints(xcb_window_t window, bool iconic);
+    void write_net_state(xcb_window_t window, const HostWindow& entry);
+    void tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized);
     void send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2 = 0);
     bool window_iconic(xcb_window_t window);
     xcb_window_t supporting_wm_check(xcb_window_t window);
@@ -510,6 +517,37 @@ void X11Host::write_wm_hints(xcb_window_t window, bool iconic) {
     set_property(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
 }
 
+// The whole _NET_WM_STATE, as a window not yet mapped (or one with no window manager to
+// change it) carries it.
+void X11Host::write_net_state(xcb_window_t window, const HostWindow& entry) {
+    std::vector<xcb_atom_t> states;
+    if (entry.topmost) states.push_back(atom(_NET_WM_STATE_ABOVE));
+    if (entry.popup) states.push_back(atom(_NET_WM_STATE_SKIP_TASKBAR));
+    if (entry.maximized) {
+        states.push_back(atom(_NET_WM_STATE_MAXIMIZED_VERT));
+        states.push_back(atom(_NET_WM_STATE_MAXIMIZED_HORZ));
+    }
+    if (states.empty()) {
+        xcb_delete_property(c_, window, atom(_NET_WM_STATE));
+    } else {
+        set_property(window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()),
+                     states.data());
+    }
+}
+
+// A mapped window's state is the window manager's to change: it is asked; without one, or
+// before the window is mapped, the property is written.
+void X11Host::tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized) {
+    if (entry.maximized == maximized) return;
+    entry.maximized = maximized;
+    if (entry.mapped && manages_windows()) {
+        send_to_root(window, atom(_NET_WM_STATE), maximized ? 1 : 0, atom(_NET_WM_STATE_MAXIMIZED_VERT),
+                     atom(_NET_WM_STATE_MAXIMIZED_HORZ));
+    } else {
+        write_net_state(window, entry);
+    }
+}
+
 void X11Host::send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -646,10 +684,11 @@ void X11Host::set_show_state(WindowId window, ShowState state) {
             }
             break;
         // The platform places a maximised window itself, its frame just off the work area's
-        // edges, which a window manager's own maximising would undo.
+        // edges; the window manager is told the state, for its taskbar and its menus.
         case ShowState::normal:
         case ShowState::maximized:
             if (was == ShowState::hidden && !entry->popup) write_wm_hints(window, false);
+            if (!entry->popup) tell_maximized(window, *entry, state == ShowState::maximized);
             xcb_map_window(c_, window);
             break;
         case ShowState::minimized:
@@ -683,11 +722,8 @@ void X11Host::set_topmost(WindowId window, bool topmost) {
     if (entry->mapped) {
         // A mapped window's state is the window manager's to change: ask it.
         send_to_root(window, atom(_NET_WM_STATE), topmost ? 1 : 0, atom(_NET_WM_STATE_ABOVE));
-    } else if (topmost) {
-        const xcb_atom_t above = atom(_NET_WM_STATE_ABOVE);
-        set_property(window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 32, 1, &above);
     } else {
-        xcb_delete_property(c_, window, atom(_NET_WM_STATE));
+        write_net_state(window, *entry);
     }
     if (topmost) {
         const uint32_t above = XCB_STACK_MODE_ABOVE;
