@@ -110,6 +110,8 @@ enum Atom {
     _NET_WM_STATE_ABOVE,
     _NET_WM_STATE_HIDDEN,
     _NET_WM_STATE_SKIP_TASKBAR,
+    _NET_WM_STATE_MAXIMIZED_VERT,
+    _NET_WM_STATE_MAXIMIZED_HORZ,
     _NET_WM_ICON,
     _NET_WM_NAME,
     _NET_WM_PID,
@@ -139,6 +141,8 @@ constexpr const char* atom_names[atom_count] = {
     "_NET_WM_STATE_ABOVE",
     "_NET_WM_STATE_HIDDEN",
     "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_ICON",
     "_NET_WM_NAME",
     "_NET_WM_PID",
@@ -176,6 +180,7 @@ struct HostWindow {
     ShowState state = ShowState::hidden;
     bool popup = false;
     bool topmost = false;
+    bool maximized = false;  // what _NET_WM_STATE says: an iconified window stays maximised
     bool mapped = false;
     EchoList positions;
     EchoList sizes;
@@ -295,6 +300,8 @@ private:
                             count, data);
     }
     void write_wm_hints(xcb_window_t window, bool iconic);
+    void write_net_state(xcb_window_t window, const HostWindow& entry);
+    void tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized);
     void send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2 = 0);
     bool window_iconic(xcb_window_t window);
     xcb_window_t supporting_wm_check(xcb_window_t window);
@@ -510,6 +517,37 @@ void X11Host::write_wm_hints(xcb_window_t window, bool iconic) {
     set_property(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
 }
 
+// The whole _NET_WM_STATE, as a window not yet mapped (or one with no window manager to
+// change it) carries it.
+void X11Host::write_net_state(xcb_window_t window, const HostWindow& entry) {
+    std::vector<xcb_atom_t> states;
+    if (entry.topmost) states.push_back(atom(_NET_WM_STATE_ABOVE));
+    if (entry.popup) states.push_back(atom(_NET_WM_STATE_SKIP_TASKBAR));
+    if (entry.maximized) {
+        states.push_back(atom(_NET_WM_STATE_MAXIMIZED_VERT));
+        states.push_back(atom(_NET_WM_STATE_MAXIMIZED_HORZ));
+    }
+    if (states.empty()) {
+        xcb_delete_property(c_, window, atom(_NET_WM_STATE));
+    } else {
+        set_property(window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()),
+                     states.data());
+    }
+}
+
+// A mapped window's state is the window manager's to change: it is asked; without one, or
+// before the window is mapped, the property is written.
+void X11Host::tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized) {
+    if (entry.maximized == maximized) return;
+    entry.maximized = maximized;
+    if (entry.mapped && manages_windows()) {
+        send_to_root(window, atom(_NET_WM_STATE), maximized ? 1 : 0, atom(_NET_WM_STATE_MAXIMIZED_VERT),
+                     atom(_NET_WM_STATE_MAXIMIZED_HORZ));
+    } else {
+        write_net_state(window, entry);
+    }
+}
+
 void X11Host::send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -646,10 +684,11 @@ void X11Host::set_show_state(WindowId window, ShowState state) {
             }
             break;
         // The platform places a maximised window itself, its frame just off the work area's
-        // edges, which a window manager's own maximising would undo.
+        // edges; the window manager is told the state, for its taskbar and its menus.
         case ShowState::normal:
         case ShowState::maximized:
             if (was == ShowState::hidden && !entry->popup) write_wm_hints(window, false);
+            if (!entry->popup) tell_maximized(window, *entry, state == ShowState::maximized);
             xcb_map_window(c_, window);
             break;
         case ShowState::minimized:
@@ -683,11 +722,8 @@ void X11Host::set_topmost(WindowId window, bool topmost) {
     if (entry->mapped) {
         // A mapped window's state is the window manager's to change: ask it.
         send_to_root(window, atom(_NET_WM_STATE), topmost ? 1 : 0, atom(_NET_WM_STATE_ABOVE));
-    } else if (topmost) {
-        const xcb_atom_t above = atom(_NET_WM_STATE_ABOVE);
-        set_property(window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 32, 1, &above);
     } else {
-        xcb_delete_property(c_, window, atom(_NET_WM_STATE));
+        write_net_state(window, *entry);
     }
     if (topmost) {
         const uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -738,6 +774,8 @@ void X11Host::focus_window(WindowId window) {
 
 // --- presenting ---
 
+// FIXME: the pixels go to the server as they are, which is right for the 24-bit TrueColor
+// visuals of today's servers only; a 16-bit or palette screen gets wrong colours.
 void X11Host::present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                       const Rect* rects, int count) {
     HostWindow* entry = find(window);
@@ -1203,7 +1241,7 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
 }
 
 // An unmapping is a minimise only when the window is truly iconified; a window manager
-// starting up unmaps a window for a moment to take it into a frame.
+// unmaps a window for a moment to take it into a frame.
 void X11Host::check_iconic(WindowId window, HostWindow& entry) {
     if (entry.state != ShowState::normal && entry.state != ShowState::maximized) return;
     if (!window_iconic(window)) return;
@@ -1213,19 +1251,16 @@ void X11Host::check_iconic(WindowId window, HostWindow& entry) {
     e.window = window;
 }
 
+// Only the window manager's marks count: it unmaps a window for a moment also to take it
+// into its frame, and a state read then would call that a minimise.
 bool X11Host::window_iconic(xcb_window_t window) {
-    auto attributes_cookie = xcb_get_window_attributes(c_, window);
     auto wm_state_cookie = xcb_get_property(c_, 0, window, atom(WM_STATE), atom(WM_STATE), 0, 2);
     auto net_state_cookie = xcb_get_property(c_, 0, window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 0, 64);
-    auto attributes = take(xcb_get_window_attributes_reply(c_, attributes_cookie, nullptr));
     auto wm_state = take(xcb_get_property_reply(c_, wm_state_cookie, nullptr));
     auto net_state = take(xcb_get_property_reply(c_, net_state_cookie, nullptr));
-    if (!attributes) return false;  // gone
-    // Unviewable is not iconic: a window manager taking the window into a frame not yet
-    // shown leaves it so for a moment.
-    bool iconic = attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+    bool iconic = false;
     if (wm_state && wm_state->format == 32 && xcb_get_property_value_length(wm_state.reply) >= 4) {
-        iconic = iconic || static_cast<const uint32_t*>(xcb_get_property_value(wm_state.reply))[0] == iconic_state;
+        iconic = static_cast<const uint32_t*>(xcb_get_property_value(wm_state.reply))[0] == iconic_state;
     }
     if (net_state && net_state->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(net_state.reply));

@@ -1,6 +1,7 @@
 // Default processing of window messages, with the frame's hit-testing and the mouse loops
 // that move and size a window.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/utf8.h"
@@ -157,13 +158,15 @@ void size_loop(HWND hwnd, int edge) {
     const bool right = edge == 2 || edge == 5 || edge == 8;
     const bool top = edge == 3 || edge == 4 || edge == 5;
     const bool bottom = edge == 6 || edge == 7 || edge == 8;
+    const Window* w = find_window(hwnd);
+    if (!w) return;
+    const Point min_size = min_track_size(w->style);
     track_mouse(hwnd, by_mouse, [=](const Rect& original, int dx, int dy) {
-        const int min_size = GetSystemMetrics(SM_CXMINTRACK);
         Rect r = original;
-        if (left) r.left = std::min(original.left + dx, original.right - min_size);
-        if (right) r.right = std::max(original.right + dx, original.left + min_size);
-        if (top) r.top = std::min(original.top + dy, original.bottom - min_size);
-        if (bottom) r.bottom = std::max(original.bottom + dy, original.top + min_size);
+        if (left) r.left = std::min(original.left + dx, original.right - min_size.x);
+        if (right) r.right = std::max(original.right + dx, original.left + min_size.x);
+        if (top) r.top = std::min(original.top + dy, original.bottom - min_size.y);
+        if (bottom) r.bottom = std::max(original.bottom + dy, original.top + min_size.y);
         MoveWindow(hwnd, r.left, r.top, r.width(), r.height(), TRUE);
     });
 }
@@ -246,10 +249,30 @@ bool track_caption_button(HWND hwnd, int button) {
     return over;
 }
 
+// The press opens the system menu; a second press on the box within the double-click time
+// ends the menu and closes the window. The menu's window holds the pointer by then, so the
+// second press reaches the menu as a plain press outside it.
+LRESULT system_box_press(HWND hwnd) {
+    State& s = state();
+    const ButtonClick first = s.last_click;
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
+    const ButtonClick& second = s.last_click;
+    if (!find_window(hwnd) || first.hwnd != hwnd || first.message != WM_NCLBUTTONDOWN) return 0;
+    if (second.message != WM_LBUTTONDOWN || second.time_us - first.time_us > double_click_us) return 0;
+    if (std::abs(second.where.x - first.where.x) > GetSystemMetrics(SM_CXDOUBLECLK) ||
+        std::abs(second.where.y - first.where.y) > GetSystemMetrics(SM_CYDOUBLECLK)) {
+        return 0;
+    }
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(second.where.x), static_cast<WORD>(second.where.y));
+    if (SendMessage(hwnd, WM_NCHITTEST, 0, at) != HTSYSMENU) return 0;
+    s.last_click = ButtonClick{};
+    return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 LRESULT nc_button_down(HWND hwnd, WPARAM hit) {
     switch (static_cast<int>(static_cast<int16_t>(hit))) {
     case HTCAPTION: return system_command(hwnd, SC_MOVE + HTCAPTION, 0);
-    case HTSYSMENU: return SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
+    case HTSYSMENU: return system_box_press(hwnd);
     case HTMINBUTTON:
         if (!track_caption_button(hwnd, HTMINBUTTON)) return 0;
         return SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);

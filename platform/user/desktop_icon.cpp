@@ -45,7 +45,8 @@ HFONT create_label_font() {
     return CreateFontIndirect(&font);
 }
 
-// Measures the title and places it centred under the icon.
+// Measures the title and places it centred under the icon, moved along so that it stays
+// on the screen when the icon is near an edge.
 Rect label_rect(const Window& w, const std::vector<std::string>& lines, int* line_height) {
     HDC hdc = gdi::create_memory_dc();
     HFONT font = create_label_font();
@@ -60,8 +61,11 @@ Rect label_rect(const Window& w, const std::vector<std::string>& lines, int* lin
     DeleteDC(hdc);
     const int width = widest + 2 * label_padding;
     const int height = *line_height * static_cast<int>(lines.size()) + 2 * label_padding;
+    const Rect screen = state().host->screen_rect();
     const int centre = w.rect.left + icon_size / 2;
-    return Rect::from_size(centre - width / 2, w.rect.top + icon_size + label_gap, width, height);
+    const int left = std::max(screen.left, std::min(centre - width / 2, screen.right - width));
+    const int top = std::max(screen.top, std::min(w.rect.top + icon_size + label_gap, screen.bottom - height));
+    return Rect::from_size(left, top, width, height);
 }
 
 void paint_label(Window& w, const std::vector<std::string>& lines, int line_height) {

@@ -1,4 +1,6 @@
 // The non-client frame the layer draws itself: border, sizing frame and caption.
+#include <algorithm>
+
 #include "platform/gdi/objects.h"
 #include "platform/user/frame_text.h"
 #include "platform/user/state.h"
@@ -31,8 +33,17 @@ void frame(HDC hdc, Rect r, COLORREF color) {
     fill(hdc, {r.right - 1, r.top, r.right, r.bottom}, color);
 }
 
-// A raised grey box with a glyph: the system-menu bar, or a triangle up or down.
-enum class Glyph { system_bar, triangle_up, triangle_down };
+// A raised grey box with a glyph: the system-menu bar, a triangle up or down, or the
+// restore button's arrow up over arrow down.
+enum class Glyph { system_bar, triangle_up, triangle_down, restore };
+
+// A triangle four rows high, its apex at (cx, apex_y), pointing up or down.
+void triangle(HDC hdc, int cx, int apex_y, bool up) {
+    for (int row = 0; row < 4; ++row) {
+        const int y = up ? apex_y + row : apex_y - row;
+        fill(hdc, {cx - row, y, cx + row + 1, y + 1}, frame_black);
+    }
+}
 
 // Pressed, the light and dark edges change places and the glyph moves a pixel down-right.
 void caption_box(HDC hdc, Rect r, Glyph glyph, bool pressed = false) {
@@ -50,12 +61,11 @@ void caption_box(HDC hdc, Rect r, Glyph glyph, bool pressed = false) {
     case Glyph::system_bar:
         fill(hdc, {r.left + 3, cy - 1, r.right - 3, cy + 2}, frame_black);
         break;
-    case Glyph::triangle_up:
-    case Glyph::triangle_down:
-        for (int row = 0; row < 4; ++row) {
-            const int y = glyph == Glyph::triangle_up ? cy - 2 + row : cy + 1 - row;
-            fill(hdc, {cx - row, y, cx + row + 1, y + 1}, frame_black);
-        }
+    case Glyph::triangle_up: triangle(hdc, cx, cy - 2, true); break;
+    case Glyph::triangle_down: triangle(hdc, cx, cy + 1, false); break;
+    case Glyph::restore:
+        triangle(hdc, cx, cy - 5, true);
+        triangle(hdc, cx, cy + 4, false);
         break;
     }
 }
@@ -63,6 +73,21 @@ void caption_box(HDC hdc, Rect r, Glyph glyph, bool pressed = false) {
 }  // namespace
 
 namespace platform::user {
+
+// The frame, the system-menu box, the caption buttons and one box's width of title left to
+// grab the caption by: a smaller window would draw them over each other.
+Point min_track_size(DWORD style) {
+    Point size{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    if ((style & WS_CHILD) || (style & WS_CAPTION) != WS_CAPTION) return size;
+    const Rect insets = frame_insets(style);
+    int boxes = 1;
+    for (DWORD box : {DWORD(WS_SYSMENU), DWORD(WS_MINIMIZEBOX), DWORD(WS_MAXIMIZEBOX)}) {
+        if (style & box) ++boxes;
+    }
+    size.x = std::max(size.x, insets.left + insets.right + boxes * caption_button);
+    size.y = std::max(size.y, insets.top + insets.bottom);
+    return size;
+}
 
 void paint_frame(Window& w) {
     w.frame_dirty = false;
@@ -91,7 +116,7 @@ void paint_frame(Window& w) {
         }
         if (w.style & WS_MAXIMIZEBOX) {
             Rect box{title_area.right - caption_button, caption.top, title_area.right, caption.bottom};
-            caption_box(hdc, box, w.placement == Placement::maximized ? Glyph::triangle_down : Glyph::triangle_up,
+            caption_box(hdc, box, w.placement == Placement::maximized ? Glyph::restore : Glyph::triangle_up,
                         w.pressed_button == HTMAXBUTTON);
             title_area.right -= caption_button;
         }

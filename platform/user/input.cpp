@@ -12,7 +12,6 @@ using namespace platform::user;
 
 namespace {
 
-constexpr int64_t double_click_us = 500000;
 
 int button_index(host::MouseButton b) {
     switch (b) {

@@ -90,6 +90,9 @@ struct Timer {
     bool fired = false;          // a WM_TIMER is waiting to be retrieved
 };
 
+// The longest time between the presses of a double-click.
+inline constexpr int64_t double_click_us = 500000;
+
 struct ButtonClick {
     HWND hwnd;
     UINT message = 0;
@@ -145,6 +148,8 @@ Point client_origin_on_screen(const Window& window);
 // Non-client frame.
 Rect frame_insets(DWORD style);  // left, top, right, bottom thickness of the frame
 void paint_frame(Window& window);
+// The smallest outer size the frame sizes a window of this style to (x wide, y high).
+Point min_track_size(DWORD style);
 
 // Menus.
 Menu* find_menu(HMENU menu);

@@ -175,4 +175,79 @@ TEST_F(DesktopFrame, TheFrameLooksAsItShould) {
     EXPECT_EQ(pixel_at(40, 6), 0xFFFFFFu) << "an inactive caption is white";
 }
 
+// The maximise box of a maximised window is the restore box: an arrow up over an arrow
+// down, not the minimise box's single arrow down.
+TEST_F(DesktopFrame, TheMaximiseBoxShowsTheRestoreArrowsWhileMaximised) {
+    start();
+    auto pixel_at = [&](int x, int y) {
+        int width = 0, height = 0;
+        const auto pixels = host().read_pixels(host_window(), &width, &height);
+        return pixels[static_cast<size_t>(y) * width + x];
+    };
+    struct Spot {
+        const char* part;
+        int x, y;  // in the 1032-wide maximised frame: the maximise box centred on x 1019, the minimise box on 1001
+        uint32_t rgb;
+    };
+    const Spot spots[] = {
+        {"the up arrow's tip", 1019, 8, 0x000000},   {"the up arrow's base", 1016, 11, 0x000000},
+        {"between the arrows", 1019, 12, 0xC0C0C0},   {"between the arrows", 1019, 13, 0xC0C0C0},
+        {"the down arrow's base", 1022, 14, 0x000000}, {"the down arrow's tip", 1019, 17, 0x000000},
+        {"the minimise arrow's tip", 1001, 14, 0x000000}, {"above the minimise arrow", 1001, 8, 0xC0C0C0},
+    };
+    ShowWindow(seen.hwnd, SW_SHOWMAXIMIZED);
+    run().advance_us(100000);
+    for (const Spot& s : spots) EXPECT_EQ(pixel_at(s.x, s.y), s.rgb) << s.part;
+    ShowWindow(seen.hwnd, SW_RESTORE);
+    run().advance_us(100000);
+    EXPECT_EQ(pixel_at(287, 11), 0x000000u) << "restored: the maximise arrow's tip";
+    EXPECT_EQ(pixel_at(287, 8), 0xC0C0C0u) << "and no restore arrow above it";
+}
+
+// Sized as small as it goes, each part of the caption still has its own place: the system-menu
+// box, a strip of caption to grab, the minimise and maximise boxes.
+TEST_F(DesktopFrame, TheSmallestSizeKeepsTheCaptionsBoxesApart) {
+    struct Case {
+        DWORD style;
+        int width, height;
+        std::vector<std::pair<int, int>> parts;  // x from the left, hit expected 12 pixels down
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, 80, 32, {{10, HTSYSMENU}, {31, HTCAPTION}, {49, HTMINBUTTON}, {67, HTMAXBUTTON}}},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 44, 32, {{10, HTSYSMENU}, {31, HTCAPTION}}},
+        {WS_POPUP | WS_BORDER | WS_THICKFRAME, 32, 32, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.style);
+        start(c.style);
+        mouse(EventKind::button_down, MouseButton::left, 398, 298);  // the bottom-right corner
+        mouse(EventKind::mouse_move, MouseButton::left, 110, 110);
+        mouse(EventKind::button_up, MouseButton::left, 110, 110);
+        EXPECT_EQ(outer(), (Rect{100, 100, 100 + c.width, 100 + c.height}));
+        for (auto [x, hit] : c.parts) {
+            EXPECT_EQ(SendMessage(seen.hwnd, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 112)), hit) << "at x " << x;
+        }
+        run_.reset();
+    }
+}
+
+// The press on the system-menu box opens the menu; a second one soon after closes the window,
+// a second one later only closes the menu.
+TEST_F(DesktopFrame, ADoubleClickOnTheSystemMenuBoxCloses) {
+    start();
+    click(110, 112);
+    ASSERT_TRUE(menu_window());
+    run().advance_us(600000);
+    click(110, 112);
+    EXPECT_FALSE(menu_window());
+    EXPECT_FALSE(run().finished()) << "too slow for a double-click";
+    run().advance_seconds(1);
+    click(110, 112);
+    ASSERT_TRUE(menu_window());
+    click(111, 113);
+    EXPECT_TRUE(run().finished());
+    ASSERT_FALSE(seen.system_commands.empty());
+    EXPECT_EQ(seen.system_commands.back(), SC_CLOSE);
+}
+
 }  // namespace

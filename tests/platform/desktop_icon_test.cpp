@@ -106,4 +106,27 @@ TEST_F(DesktopIcon, DraggingTheIconTakesItsTitleAlong) {
     EXPECT_TRUE(IsIconic(seen.hwnd));
 }
 
+// A title wider than the icon's slot, the icon at the screen's left edge, then at its right:
+// the title moves along and is read whole, never cut at the edge.
+TEST_F(DesktopIcon, TheTitleStaysOnTheScreenAtItsEdges) {
+    start(WS_OVERLAPPEDWINDOW, false);
+    SetWindowText(seen.hwnd, "Horovane AM 8:38 and a title longer still");
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    run().settle();
+    const Rect screen = host().screen_rect();
+    const Rect first = host().window_info(popups().at(0)).rect;
+    ASSERT_GT(first.width(), 76) << "wider than a slot: centred under the icon it would start off the screen";
+    EXPECT_EQ(first.left, screen.left);
+    const Rect icon = host().window_info(host_window()).rect;
+    for (const int x : {screen.right - 20, screen.left - 10}) {
+        SCOPED_TRACE(x);
+        SetWindowPos(seen.hwnd, nullptr, x, icon.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        run().settle();
+        const Rect label = host().window_info(popups().at(0)).rect;
+        EXPECT_GE(label.left, screen.left);
+        EXPECT_LE(label.right, screen.right);
+        EXPECT_EQ(label.width(), first.width());
+    }
+}
+
 }  // namespace

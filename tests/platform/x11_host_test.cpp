@@ -2,6 +2,7 @@
 // what the window system shows, and what input injected through XTest turns into.
 #include <gtest/gtest.h>
 
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/time.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,10 +268,13 @@ TEST_F(X11HostTest, MinimizedOnlyWhenTheWindowIsIconified) {
         return seen;
     };
 
-    // As a window manager starting up does: unmapped, into a frame not shown yet, mapped.
+    // As a window manager starting up does: unmapped, into a frame not shown yet, mapped;
+    // the host hears of it while the window is still unmapped.
     const Window frame = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 80, 60, 0, 0, 0);
     XUnmapWindow(x_, x_window);
     XReparentWindow(x_, x_window, frame, 0, 0);
+    XSync(x_, False);
+    EXPECT_FALSE(saw_minimized()) << "unmapped to be taken into a frame";
     XMapWindow(x_, x_window);
     XSync(x_, False);
     EXPECT_FALSE(saw_minimized()) << "taken into a frame";
@@ -648,6 +653,48 @@ TEST_F(X11HostTest, WindowsCarryTheHintsAWindowManagerReads) {
     XGetWindowAttributes(x_, x_window, &attributes);
     EXPECT_FALSE(attributes.override_redirect);
     host_->destroy_window(popup);
+    host_->destroy_window(window);
+}
+
+// A maximised window says so in _NET_WM_STATE, before it is first shown and after; restored,
+// it says so no more; its keep-above stays throughout.
+TEST_F(X11HostTest, AMaximisedWindowCarriesTheMaximisedState) {
+    const WindowId window = host_->create_window({Rect::from_size(10, 10, 100, 80), "Zoomed", true});
+    ASSERT_NE(window, 0u);
+    sync_host();
+    const Window x_window = find_x_window("Zoomed");
+    ASSERT_NE(x_window, 0u);
+    const Atom above = XInternAtom(x_, "_NET_WM_STATE_ABOVE", False);
+    const Atom vert = XInternAtom(x_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(x_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    auto states = [&] {
+        sync_host();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::set<Atom> found;
+        XGetWindowProperty(x_, x_window, XInternAtom(x_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data);
+        for (unsigned long i = 0; data != nullptr && i < count; ++i) found.insert(reinterpret_cast<Atom*>(data)[i]);
+        if (data != nullptr) XFree(data);
+        return found;
+    };
+    const struct {
+        ShowState show;
+        std::set<Atom> expected;
+    } steps[] = {
+        {ShowState::maximized, {above, vert, horz}},  // shown maximised at once
+        {ShowState::normal, {above}},
+        {ShowState::maximized, {above, vert, horz}},  // maximised while shown
+        {ShowState::minimized, {above, vert, horz}},  // an icon remembers it was maximised
+        {ShowState::normal, {above}},
+    };
+    for (const auto& step : steps) {
+        host_->set_show_state(window, step.show);
+        events_for(100'000);
+        EXPECT_EQ(states(), step.expected) << "after show state " << static_cast<int>(step.show);
+    }
     host_->destroy_window(window);
 }
 
