@@ -189,7 +189,7 @@ TEST_F(ColorDialog, OKKeepsTheColoursAndWritesTheWindowSettings) {
     EXPECT_NE(written.find("xPosi="), std::string::npos) << "all the window settings";
 }
 
-TEST_F(ColorDialog, TheClockKeepsTickingAndTakingClicksWhileItIsOpen) {
+TEST_F(ColorDialog, TheClockKeepsTickingAndTakingKeysAndClicksWhileItIsOpen) {
     open();
     const HWND colors = dialog();
     const int32_t before = clockState.clockTime;
@@ -203,6 +203,22 @@ TEST_F(ColorDialog, TheClockKeepsTickingAndTakingClicksWhileItIsOpen) {
     tap(VK_ESCAPE);
     EXPECT_EQ(clockState.frameStyle, 1);
     EXPECT_TRUE(IsWindow(colors));
+    // A right click on the clock: its menu, the Colour item grayed.
+    platform::host::Event e;  // host-window coordinates, inside the face
+    e.window = dialog_test::HostWindowOf(run(), clock());
+    e.button = platform::host::MouseButton::right;
+    e.x = 50;
+    e.y = 60;
+    e.kind = platform::host::EventKind::button_down;
+    run().host().inject(e);
+    run().settle();
+    ASSERT_EQ(platform::top_level_windows().size(), 3u) << "the menu over the clock and the dialog";
+    EXPECT_NE(GetMenuState(clockState.popupMenu, 2, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    tap(VK_ESCAPE);
+    e.kind = platform::host::EventKind::button_up;
+    run().host().inject(e);
+    run().settle();
+    EXPECT_EQ(platform::top_level_windows().size(), 2u);
     PostMessage(clock(), WM_COMMAND, 2, 0);  // the Colour command again
     run().settle();
     EXPECT_EQ(clockState.colorDialog, colors);
