@@ -14,8 +14,6 @@ constexpr WPARAM DRAG_COMMAND = 0xF01F;     // SC_MOVE with its low four bits se
 constexpr UINT SWP_TOPMOST_SHOW = 0x0043;   // SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW
 
 // The modal dialogs of the table: command, template, procedure.
-// FIXME: the signal, alarm and timer procedures come with their dialogs; until then the
-// dialog manager finds no template and returns its failure value, and nothing else happens.
 struct ModalCommand {
     UINT id;
     LPCSTR templateName;
@@ -23,12 +21,10 @@ struct ModalCommand {
 };
 constexpr ModalCommand MODAL_COMMANDS[] = {
     {CMD_ABOUT, "AboutBox", AboutDlgProc},  {CMD_CHARACTERS, "SettingBox", CharactersDlgProc},
-    {CMD_SIGNAL, "SignalBox", nullptr},     {CMD_ALARM, "AlarmBox", nullptr},
-    {CMD_TIMER, "TimerBox", nullptr},       {CMD_WIND, "NejiBox", WindDlgProc},
+    {CMD_SIGNAL, "SignalBox", SignalDlgProc}, {CMD_ALARM, "AlarmBox", AlarmDlgProc},
+    {CMD_TIMER, "TimerBox", TimerDlgProc},    {CMD_WIND, "NejiBox", WindDlgProc},
     {CMD_ADJUST, "TimeAdj", AdjustTimeDlgProc},
 };
-
-constexpr DLGPROC COLOR_DIALOG_PROCEDURE = nullptr;
 
 bool KeyIsDown(int virtualKey) { return HIBYTE(static_cast<WORD>(GetAsyncKeyState(virtualKey))) != 0; }
 
@@ -67,7 +63,7 @@ void ToggleTopMost(HWND hwnd) {
 
 void OpenColorDialog(HWND hwnd) {
     if (clockState.colorDialogOpen != 0) return;
-    clockState.colorDialog = CreateDialog(clockState.appInstance, "ColorDlg", hwnd, COLOR_DIALOG_PROCEDURE);
+    clockState.colorDialog = CreateDialog(clockState.appInstance, "ColorDlg", hwnd, ColorDlgProc);
 }
 
 void WipeFace(HWND hwnd) {

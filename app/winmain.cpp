@@ -76,6 +76,8 @@ int RunMessageLoop(HWND hwnd) {
     for (;;) {
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return msg.wParam;
+            // The modeless colour dialog's keyboard interface comes first.
+            if (clockState.colorDialogOpen != 0 && IsDialogMessage(clockState.colorDialog, &msg)) continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
             continue;

@@ -7,6 +7,11 @@ BOOL AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WindDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL AdjustTimeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CharactersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL SignalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL AlarmDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL TimerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Modeless: it destroys itself and clears colorDialog and colorDialogOpen.
+BOOL ColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The wind dialog's two drawings, each through a device context of its own, over the
 // control's freshly painted background. An animated key turns by 15 frames of 7 degrees

@@ -10,6 +10,27 @@ namespace {
 constexpr int SUNDAY_BIT = 0x40;  // Sunday 0x40 down to Saturday 0x01
 constexpr time_t NEAR_A_CHANGE = 3 * 3600;  // the clocks move by less than this at a change
 
+// Days from 1970-01-01 to the first of a month of the proleptic Gregorian calendar; the month
+// may lie outside 0..11 and carries into the year.
+int64_t DaysToMonth(int64_t year, int64_t month) {
+    year += month >= 0 ? month / 12 : -((11 - month) / 12);
+    month = ((month % 12) + 12) % 12;
+    // Counted from March, so that the leap day ends the counting year.
+    const int64_t y = month < 2 ? year - 1 : year;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t dayOfYear = (153 * (month < 2 ? month + 10 : month - 2) + 2) / 5;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The calendar fields as seconds on a scale without zones, carried as the calendar carries
+// them (what timegm gives, without its search).
+time_t WallSeconds(const tm& fields) {
+    const int64_t days = DaysToMonth(fields.tm_year + 1900LL, fields.tm_mon) + fields.tm_mday - 1;
+    return static_cast<time_t>(days * 86400 + fields.tm_hour * 3600LL + fields.tm_min * 60LL + fields.tm_sec);
+}
+
 // The local wall time at a moment, as seconds on a scale without zones (what timegm gives).
 time_t WallAt(time_t moment) {
     tm fields{};
@@ -22,7 +43,7 @@ time_t WallAt(time_t moment) {
 // moments; a wall time that the clocks skip when they go forward is first reached, in effect,
 // at the moment they jump.
 time_t FirstMomentShowing(tm fields) {
-    const time_t wall = timegm(&fields);  // also normalises the fields
+    const time_t wall = WallSeconds(fields);
     fields.tm_isdst = -1;
     const time_t found = mktime(&fields);  // fills the fields as localtime would
     if (found + fields.tm_gmtoff == wall) {

@@ -64,6 +64,19 @@ void HeadlessHost::advance(int64_t microseconds) {
     });
 }
 
+void HeadlessHost::inject_together(const std::vector<Event>& events) {
+    {
+        std::lock_guard lock(mutex_);
+        for (const Event& event : events) {
+            if (event.kind == EventKind::key_down) keys_down_[event.virtual_key] = true;
+            if (event.kind == EventKind::key_up) keys_down_[event.virtual_key] = false;
+            events_.push_back(event);
+        }
+        changed_.notify_all();
+    }
+    if (!options_.stepped) wake();
+}
+
 void HeadlessHost::type_text(const std::string& utf8) {
     for (size_t i = 0; i < utf8.size();) {
         const size_t next = platform::text::next_char(utf8, i);

@@ -52,6 +52,8 @@ public:
     // Sets the computer's clock (the monotonic clock does not move): as when the user sets it.
     void set_wall_clock(int64_t wall_us);
     void inject(const Event& event);
+    // Several events that reach the program together, as a host often delivers them.
+    void inject_together(const std::vector<Event>& events);
     // Types text as a keyboard does: for each character a key press that carries it (the
     // virtual key of a letter, digit or space; 0 for the rest) and its release.
     void type_text(const std::string& utf8);

@@ -166,7 +166,7 @@ std::unique_ptr<Device> open_device(const PcmClip& clip) {
 
 // In the player process: opens the device, says whether it could (one byte on status),
 // plays the clip out and ends. It never returns.
-[[noreturn]] void run_player(const PcmClip& clip, int status, int64_t ends_at_us) {
+[[noreturn]] void run_player(const PcmClip& clip, int status, int64_t duration_us) {
     // Ends with the program, and takes none of the program's own signal handling along.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGALRM, SIGPIPE}) signal(signal_number, SIG_DFL);
@@ -178,6 +178,7 @@ std::unique_ptr<Device> open_device(const PcmClip& clip) {
     [[maybe_unused]] const ssize_t said = write(status, &opened, 1);
     close(status);
     if (!device) _exit(1);
+    const int64_t ends_at_us = steady_now_us() + duration_us;
     const size_t chunk = std::max<size_t>(static_cast<size_t>(clip.sample_rate) * static_cast<size_t>(clip.channels), 64);
     bool ok = true;
     for (size_t done = 0; ok && done < clip.samples.size(); done += chunk) {
@@ -204,15 +205,14 @@ public:
         }
         const int64_t bytes_per_second =
             static_cast<int64_t>(clip.sample_rate) * clip.channels * (clip.bits_per_sample / 8);
-        const int64_t ends_at_us = steady_now_us() +
-                                   static_cast<int64_t>(clip.samples.size()) * 1'000'000 / bytes_per_second +
-                                   device_latency_us;
+        const int64_t duration_us =
+            static_cast<int64_t>(clip.samples.size()) * 1'000'000 / bytes_per_second + device_latency_us;
         int status[2];
         if (pipe2(status, O_CLOEXEC) != 0) return false;
         const pid_t child = fork();
         if (child == 0) {
             close(status[0]);
-            run_player(clip, status[1], ends_at_us);
+            run_player(clip, status[1], duration_us);
         }
         close(status[1]);
         if (child < 0) {
@@ -220,7 +220,6 @@ public:
             return false;
         }
         player_ = child;
-        ends_at_us_ = ends_at_us;
         // Whether a device took the clip: the answer comes within moments, or never.
         pollfd answer{status[0], POLLIN, 0};
         char opened = 0;
@@ -230,6 +229,8 @@ public:
             stop();
             return false;
         }
+        // Opening a device may take a while: the clip starts now.
+        ends_at_us_ = steady_now_us() + duration_us;
         return true;
     }
 

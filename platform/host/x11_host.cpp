@@ -774,6 +774,8 @@ void X11Host::focus_window(WindowId window) {
 
 // --- presenting ---
 
+// FIXME: the pixels go to the server as they are, which is right for the 24-bit TrueColor
+// visuals of today's servers only; a 16-bit or palette screen gets wrong colours.
 void X11Host::present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                       const Rect* rects, int count) {
     HostWindow* entry = find(window);
@@ -1239,7 +1241,7 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
 }
 
 // An unmapping is a minimise only when the window is truly iconified; a window manager
-// starting up unmaps a window for a moment to take it into a frame.
+// unmaps a window for a moment to take it into a frame.
 void X11Host::check_iconic(WindowId window, HostWindow& entry) {
     if (entry.state != ShowState::normal && entry.state != ShowState::maximized) return;
     if (!window_iconic(window)) return;
@@ -1249,19 +1251,16 @@ void X11Host::check_iconic(WindowId window, HostWindow& entry) {
     e.window = window;
 }
 
+// Only the window manager's marks count: it unmaps a window for a moment also to take it
+// into its frame, and a state read then would call that a minimise.
 bool X11Host::window_iconic(xcb_window_t window) {
-    auto attributes_cookie = xcb_get_window_attributes(c_, window);
     auto wm_state_cookie = xcb_get_property(c_, 0, window, atom(WM_STATE), atom(WM_STATE), 0, 2);
     auto net_state_cookie = xcb_get_property(c_, 0, window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 0, 64);
-    auto attributes = take(xcb_get_window_attributes_reply(c_, attributes_cookie, nullptr));
     auto wm_state = take(xcb_get_property_reply(c_, wm_state_cookie, nullptr));
     auto net_state = take(xcb_get_property_reply(c_, net_state_cookie, nullptr));
-    if (!attributes) return false;  // gone
-    // Unviewable is not iconic: a window manager taking the window into a frame not yet
-    // shown leaves it so for a moment.
-    bool iconic = attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+    bool iconic = false;
     if (wm_state && wm_state->format == 32 && xcb_get_property_value_length(wm_state.reply) >= 4) {
-        iconic = iconic || static_cast<const uint32_t*>(xcb_get_property_value(wm_state.reply))[0] == iconic_state;
+        iconic = static_cast<const uint32_t*>(xcb_get_property_value(wm_state.reply))[0] == iconic_state;
     }
     if (net_state && net_state->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(net_state.reply));

@@ -108,13 +108,6 @@ RECT text_area(HWND hwnd, const EditData& d, int font_height) {
     return area;
 }
 
-// A field without sideways scrolling holds text up to a third wider than itself and draws
-// such text closer together: the templates were laid out for Windows 3.1's System font,
-// whose digits are 8 pixels wide, and the 14-unit number fields must take three digits of
-// this runtime's wider one.
-constexpr int OVERFLOW_NUMERATOR = 4;
-constexpr int OVERFLOW_DENOMINATOR = 3;
-
 int area_width(const RECT& area) { return std::max(1, static_cast<int>(area.right - area.left) - 1); }
 
 // Where each character boundary from the first shown one is drawn, client coordinates.
@@ -135,13 +128,10 @@ Layout layout(HWND hwnd, const EditData& d) {
     Layout l;
     l.area = text_area(hwnd, d, m.height());
     const size_t first = std::min(d.first, d.text.size());
-    const int total = m.width(d.text, first, d.text.size());
-    const int width = area_width(l.area);
-    const bool squeeze = !(style_of(hwnd) & ES_AUTOHSCROLL) && total > width;
     int run = 0;
     for (size_t i = first;; i = text::next_char(d.text, i)) {
         l.positions.push_back(i);
-        l.xs.push_back(static_cast<int>(l.area.left) + (squeeze ? run * width / total : run));
+        l.xs.push_back(static_cast<int>(l.area.left) + run);
         if (i >= d.text.size()) break;
         run += m.width(d.text, i, text::next_char(d.text, i));
     }
@@ -264,7 +254,8 @@ void replace_selection(HWND hwnd, EditData& d, std::string insert, bool typed) {
     if (!(style_of(hwnd) & ES_AUTOHSCROLL) && !insert.empty()) {
         const Measure m(d);
         const RECT area = text_area(hwnd, d, m.height());
-        const int width = area_width(area) * OVERFLOW_NUMERATOR / OVERFLOW_DENOMINATOR;
+        // Full when the text reaches the border's margin; the caret may stand on the margin.
+        const int width = static_cast<int>(area.right - area.left);
         std::string rest = d.text.substr(0, start) + d.text.substr(end);
         while (!insert.empty()) {
             std::string candidate = rest;

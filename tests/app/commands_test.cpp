@@ -216,6 +216,25 @@ TEST_F(Commands, WipingClearsTheDustAndWritesTheSettingsAtOnce) {
     EXPECT_NE(text.find("ClsTime=" + std::to_string(GetComputerTime())), std::string::npos) << text;
 }
 
+TEST_F(Commands, TheColourCommandOpensOneModelessDialogAndNothingWhileItIsOpen) {
+    PostMessage(clock(), WM_COMMAND, CMD_COLOR, 0);
+    run().settle();
+    const HWND first = clockState.colorDialog;
+    ASSERT_TRUE(IsWindow(first));
+    EXPECT_EQ(clockState.colorDialogOpen, 1);
+    EXPECT_TRUE(IsWindowEnabled(clock())) << "modeless: the clock stays usable";
+    const size_t windows = platform::top_level_windows().size();
+    PostMessage(clock(), WM_COMMAND, CMD_COLOR, 0);
+    run().settle();
+    EXPECT_EQ(clockState.colorDialog, first) << "a second request is ignored";
+    EXPECT_EQ(platform::top_level_windows().size(), windows);
+    PostMessage(first, WM_COMMAND, IDCANCEL, 0);
+    run().settle();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(clockState.colorDialog, HWND());
+    EXPECT_EQ(clockState.colorDialogOpen, 0);
+}
+
 TEST_F(Commands, TheColourDialogIsGrayedAndIgnoredWhileOneIsOpen) {
     const HWND open_dialog = HWND(uint16_t{0x7777});
     for (int16_t open : {0, 1, 0}) {
@@ -232,7 +251,9 @@ TEST_F(Commands, TheColourDialogIsGrayedAndIgnoredWhileOneIsOpen) {
         if (open) {
             EXPECT_EQ(clockState.colorDialog, open_dialog) << "a second request is ignored";
         } else {
-            EXPECT_NE(clockState.colorDialog, open_dialog) << "the request was made";
+            ASSERT_TRUE(IsWindow(clockState.colorDialog)) << "the request was made";
+            PostMessage(clockState.colorDialog, WM_COMMAND, IDCANCEL, 0);
+            run().settle();
         }
     }
 }

@@ -95,8 +95,9 @@ protected:
 
     // The screen around the clock and the open dialog: the desktop white, each window's
     // presented pixels at its place, the dialog in front.
-    std::vector<uint32_t> screen_pixels(platform::Rect* bounds) {
-        std::vector<HWND> windows = {clock(), dialog()};
+    // The windows are given back to front; the clock and the front dialog unless said.
+    std::vector<uint32_t> screen_pixels(platform::Rect* bounds, std::vector<HWND> windows = {}) {
+        if (windows.empty()) windows = {clock(), dialog()};
         platform::Rect area;
         for (HWND w : windows) {
             RECT r;
@@ -119,9 +120,9 @@ protected:
         *bounds = area;
         return out;
     }
-    ::testing::AssertionResult matches_golden(const std::string& name) {
+    ::testing::AssertionResult matches_golden(const std::string& name, std::vector<HWND> windows = {}) {
         platform::Rect area;
-        std::vector<uint32_t> pixels = screen_pixels(&area);
+        std::vector<uint32_t> pixels = screen_pixels(&area, windows);
         platform::gdi::Canvas canvas{pixels.data(), area.width(), area.height(), area.width()};
         return horovane::testing::matches_golden(canvas, name, "dialogs/data");
     }

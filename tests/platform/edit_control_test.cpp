@@ -309,6 +309,25 @@ TEST_F(EditControl, TheMouseSetsTheCaretDragsASelectionAndDoubleClickTakesAWord)
         Mouse(k, name, 2 + before);
     }
     EXPECT_EQ(Selection(ID_NAME), std::make_pair(4, 7));
+    // Again, with the release and the second press arriving together while the first press's
+    // capture still holds: it is a double-click all the same.
+    run_->advance_seconds(2);
+    SendDlgItemMessage(dialog_, ID_NAME, EM_SETSEL, 0, MAKELPARAM(0, 0));
+    Mouse(EventKind::button_down, name, 2 + before);
+    RECT outer, c;
+    GetWindowRect(dialog_, &outer);
+    GetWindowRect(name, &c);
+    Event e;
+    e.window = HostWindowOf(*run_, dialog_);
+    e.x = c.left + 2 + before - outer.left;
+    e.y = (c.top + c.bottom) / 2 - outer.top;
+    std::vector<Event> rest(3, e);
+    rest[0].kind = EventKind::button_up;
+    rest[1].kind = EventKind::button_down;
+    rest[2].kind = EventKind::button_up;
+    run_->host().inject_together(rest);
+    run_->settle();
+    EXPECT_EQ(Selection(ID_NAME), std::make_pair(4, 7));
 }
 
 TEST_F(EditControl, TypedTextArrivesAsOneCharPerByteAndStrayBytesAreKept) {

@@ -268,10 +268,13 @@ TEST_F(X11HostTest, MinimizedOnlyWhenTheWindowIsIconified) {
         return seen;
     };
 
-    // As a window manager starting up does: unmapped, into a frame not shown yet, mapped.
+    // As a window manager starting up does: unmapped, into a frame not shown yet, mapped;
+    // the host hears of it while the window is still unmapped.
     const Window frame = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 80, 60, 0, 0, 0);
     XUnmapWindow(x_, x_window);
     XReparentWindow(x_, x_window, frame, 0, 0);
+    XSync(x_, False);
+    EXPECT_FALSE(saw_minimized()) << "unmapped to be taken into a frame";
     XMapWindow(x_, x_window);
     XSync(x_, False);
     EXPECT_FALSE(saw_minimized()) << "taken into a frame";

@@ -1,0 +1,262 @@
+// The alarm dialog driven as a user would: the ten alarms in a working copy, chosen with the
+// scroll bar, the number fields and their rewrite on leaving, the kinds and weekdays, the
+// message and the sound; OK schedules and writes all ten, Cancel keeps them as they were.
+// And the whole way: an alarm set here fires at its minute with its message and its sound.
+#include "events/alarm_time.h"
+#include "platform/user/dialog.h"
+#include "tests/dialogs/sound_dialogs.h"
+
+namespace {
+
+using sound_dialogs::heard;
+using sound_dialogs::SoundDialogs;
+
+constexpr int LABEL = 110, CHOOSER = 111, ARMED = 112, PASSED = 113;
+constexpr int MONTH = 114, DAY = 115, HOUR = 116, MINUTE = 117, MESSAGE = 118, PATH = 119;
+constexpr int DATE_KIND = 121, WEEK_KIND = 122, EVERY_DAY = 123, SUNDAY = 131, SATURDAY = 137;
+constexpr int BROWSE = 91, TEST = 93;
+
+class AlarmDialog : public SoundDialogs {
+protected:
+    void SetUp() override {
+        SoundDialogs::SetUp();
+        for (int i = 0; i < ALARM_COUNT; ++i) {
+            AlarmEntry& a = clockState.alarms[i];
+            a = AlarmEntry{};
+            a.type = 2;
+            a.hour = static_cast<int16_t>(i + 1);
+            a.minute = static_cast<int16_t>(i * 5);
+            a.week = 127;
+            std::snprintf(a.mes, sizeof a.mes, "alarm %d", i + 1);
+        }
+        clockState.alarms[3] = AlarmEntry{1, 0, 12, 24, 5, 5, 0x41, "date", "/d.wav", 0};
+    }
+    void open() {
+        open_from_menu('L');
+        ASSERT_TRUE(dialog());
+        ASSERT_EQ(caption(dialog()), "Horovane - Alarm");
+    }
+    // The scroll bar, focused, and one of its keys.
+    void scroll_key(int vk) {
+        SetFocus(item(CHOOSER));
+        run().settle();
+        tap(vk);
+    }
+    void show_alarm(int index) {
+        SetFocus(item(CHOOSER));
+        run().settle();
+        tap(VK_HOME);
+        for (int i = 0; i < index; ++i) tap(VK_RIGHT);
+        ASSERT_EQ(clockState.alarmIndex, index);
+    }
+};
+
+TEST_F(AlarmDialog, ShowsEachAlarmAsTheScrollBarMoves) {
+    clockState.alarmIndex = 3;
+    open();
+    EXPECT_EQ(GetScrollPos(item(CHOOSER), SB_CTL), 3);
+    EXPECT_EQ(text(LABEL), "&ALARM4:");
+    EXPECT_TRUE(checked(ARMED));
+    EXPECT_FALSE(checked(PASSED));
+    EXPECT_TRUE(checked(DATE_KIND));
+    EXPECT_EQ(text(MONTH), "12");
+    EXPECT_EQ(text(DAY), "24");
+    EXPECT_EQ(text(HOUR), " 5") << "an hour of 5 is a space and 5";
+    EXPECT_EQ(text(MINUTE), "05");
+    for (int id = SUNDAY; id <= SATURDAY; ++id) EXPECT_EQ(checked(id), id == SUNDAY || id == SATURDAY) << id;
+    EXPECT_EQ(text(MESSAGE), "date");
+    EXPECT_EQ(text(PATH), "/d.wav");
+
+    struct Step {
+        int key;
+        int index;
+        const char* label;
+    };
+    const Step steps[] = {
+        {VK_RIGHT, 4, "&ALARM5:"}, {VK_END, 9, "&ALARM0:"}, {VK_RIGHT, 9, "&ALARM0:"},
+        {VK_LEFT, 8, "&ALARM9:"},  {VK_HOME, 0, "&ALARM1:"}, {VK_LEFT, 0, "&ALARM1:"},
+        {VK_NEXT, 1, "&ALARM2:"},  {VK_PRIOR, 0, "&ALARM1:"},
+    };
+    for (const Step& s : steps) {
+        scroll_key(s.key);
+        EXPECT_EQ(clockState.alarmIndex, s.index) << s.label;
+        EXPECT_EQ(GetScrollPos(item(CHOOSER), SB_CTL), s.index);
+        EXPECT_EQ(text(LABEL), s.label);
+        EXPECT_EQ(text(MONTH), "  ") << "an empty month is two spaces after a move";
+        EXPECT_EQ(text(HOUR), s.index == 9 ? "10" : " " + std::to_string(s.index + 1));
+        EXPECT_EQ(text(MESSAGE), "alarm " + std::to_string(s.index + 1));
+        EXPECT_TRUE(checked(EVERY_DAY));
+    }
+    tap(VK_ESCAPE);
+}
+
+TEST_F(AlarmDialog, TheFieldsReadAsTheyAreTypedAndAreRewrittenOnLeaving) {
+    struct Case {
+        int field;
+        const char* typed;
+        const char* left;  // the field after it lost the focus
+        int16_t AlarmEntry::*value;
+        int16_t stored;
+    };
+    const Case cases[] = {
+        {HOUR, "ab", " 0", &AlarmEntry::hour, 0},
+        {HOUR, "7", " 7", &AlarmEntry::hour, 7},
+        {MINUTE, "5", "05", &AlarmEntry::minute, 5},
+        {MONTH, "0", "", &AlarmEntry::month, 0},
+        {MONTH, "3", " 3", &AlarmEntry::month, 3},
+        {DAY, "99", "99", &AlarmEntry::day, 99},  // no range check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in field " + std::to_string(c.field));
+        clockState.alarmIndex = 0;
+        open();
+        type_into(c.field, c.typed);
+        EXPECT_EQ(text(c.field), c.typed) << "no rewrite while typing";
+        leave_field();
+        EXPECT_EQ(text(c.field), c.left);
+        click(IDOK);
+        EXPECT_EQ(clockState.alarms[0].*c.value, c.stored);
+    }
+}
+
+TEST_F(AlarmDialog, FlagsKindsAndWeekdaysGoBackOnOK) {
+    clockState.alarmIndex = 0;
+    open();
+    click(ARMED);
+    click(PASSED);
+    show_alarm(1);
+    click(PASSED);
+    show_alarm(2);
+    click(SUNDAY);
+    EXPECT_FALSE(checked(SUNDAY));
+    click(WEEK_KIND);
+    EXPECT_TRUE(checked(WEEK_KIND));
+    EXPECT_FALSE(checked(SUNDAY)) << "the weekdays shown again from the working bits";
+    show_alarm(5);
+    click(SUNDAY);
+    click(SUNDAY);
+    EXPECT_TRUE(checked(SUNDAY));
+    click(SATURDAY);
+    click(DATE_KIND);
+    click(IDOK);
+    const AlarmEntry* a = clockState.alarms;
+    EXPECT_EQ(a[0].on, 3) << "armed with passed alarms";
+    EXPECT_EQ(a[1].on, 2) << "passed alarms alone";
+    EXPECT_EQ(a[2].week, 63);
+    EXPECT_EQ(a[2].type, 1);
+    EXPECT_EQ(a[5].week, 126);
+    EXPECT_EQ(a[5].type, 0);
+    EXPECT_EQ(clockState.alarmIndex, 5);
+    const std::string written = settings_text();
+    for (const char* line : {"Alarm1ON=3\n", "Alarm2ON=2\n", "Alarm3Week=63\n", "Alarm3Type=1\n", "Alarm6Week=126\n"}) {
+        EXPECT_NE(written.find(line), std::string::npos) << line << written;
+    }
+}
+
+TEST_F(AlarmDialog, TheMessageKeepsAllEightyCharactersTheFieldTakes) {
+    open();
+    const std::string eighty(80, 'm');
+    type_into(MESSAGE, eighty + "xyz");
+    EXPECT_EQ(text(MESSAGE), eighty) << "the field takes 80";
+    click(IDOK);
+    EXPECT_EQ(std::string(clockState.alarms[0].mes), eighty);
+    EXPECT_NE(settings_text().find("Alarm1MES=" + eighty + "\n"), std::string::npos);
+}
+
+TEST_F(AlarmDialog, CancelKeepsAllTenAndTheAlarmShownLast) {
+    const char* const ways[] = {"Cancel", "Esc", "close box"};
+    for (const std::string how : ways) {
+        SCOPED_TRACE(how);
+        AlarmEntry before[ALARM_COUNT];
+        std::memcpy(before, clockState.alarms, sizeof before);
+        clockState.alarmIndex = 0;
+        open();
+        type_into(HOUR, "9");
+        click(ARMED);
+        show_alarm(6);
+        type_into(MESSAGE, "changed");
+        type_into(PATH, "/changed.wav");
+        click(SUNDAY);
+        close_by(how);
+        EXPECT_FALSE(dialog());
+        EXPECT_EQ(std::memcmp(before, clockState.alarms, sizeof before), 0);
+        EXPECT_EQ(clockState.alarmIndex, 6);
+        EXPECT_EQ(settings_text(), "");
+        open();
+        EXPECT_EQ(text(LABEL), "&ALARM7:") << "opens on the alarm shown last";
+        tap(VK_ESCAPE);
+    }
+}
+
+TEST_F(AlarmDialog, OKAtOnceSchedulesAndWritesAllTen) {
+    for (AlarmEntry& a : clockState.alarms) a.next = 1;
+    open();
+    click(IDOK);
+    const std::string written = settings_text();
+    for (int i = 0; i < ALARM_COUNT; ++i) {
+        EXPECT_EQ(clockState.alarms[i].next, NextAlarmTime(i)) << i;
+        EXPECT_NE(clockState.alarms[i].next, 1);
+        const std::string key = "Alarm" + std::to_string((i + 1) % 10) + "Next=" + std::to_string(NextAlarmTime(i));
+        EXPECT_NE(written.find(key + "\n"), std::string::npos) << key;
+    }
+}
+
+TEST_F(AlarmDialog, BrowseAndTestWorkOnTheAlarmShown) {
+    const std::string folder = sound_folder();
+    clockState.alarmIndex = 9;
+    open();
+    const HWND alarm = dialog();
+    click(BROWSE);
+    EXPECT_EQ(caption(dialog()), "Horovane - Alarm<10> WAV Sound");
+    tap(VK_ESCAPE);
+    EXPECT_EQ(text(PATH), "");
+    click(BROWSE);
+    choose_in_open_dialog("bell.wav");
+    ASSERT_EQ(dialog(), alarm);
+    EXPECT_EQ(text(PATH), folder + "/bell.wav");
+    click(TEST);
+    show_alarm(3);
+    click(TEST);
+    EXPECT_EQ(heard, (std::vector<std::string>{folder + "/bell.wav/3", "/d.wav/3"}));
+    click(IDOK);
+    EXPECT_STREQ(clockState.alarms[9].wav, (folder + "/bell.wav").c_str());
+}
+
+TEST_F(AlarmDialog, LooksLikeTheClocksDialogs) {
+    clockState.alarmIndex = 3;
+    open();
+    EXPECT_TRUE(matches_golden("alarm_dialog"));
+    tap(VK_ESCAPE);
+}
+
+// The whole way: set with the keyboard and the mouse, confirmed, announced at its minute.
+TEST_F(AlarmDialog, AnAlarmSetHereFiresAtItsMinuteWithItsMessageAndSound) {
+    clockState.alarmIndex = 0;
+    open();
+    show_alarm(4);
+    click(ARMED);
+    click(EVERY_DAY);
+    type_into(HOUR, "12");
+    type_into(MINUTE, "2");
+    leave_field();
+    type_into(MESSAGE, "Tea is ready");
+    type_into(PATH, "/kettle.wav");
+    click(IDOK);
+    EXPECT_FALSE(dialog());
+    EXPECT_EQ(clockState.alarms[4].next, (clockState.clockTime / 60 / 60) * 60 + 2);
+
+    run().advance_seconds(60);
+    EXPECT_FALSE(dialog()) << "not in the minute before";
+    EXPECT_EQ(heard, std::vector<std::string>{});
+    run().advance_seconds(60);
+    ASSERT_TRUE(dialog());
+    EXPECT_EQ(caption(dialog()), "Horovane - Alarm<5>");
+    EXPECT_EQ(heard, (std::vector<std::string>{"/kettle.wav/3"}));
+    char shown[128];
+    GetWindowText(GetDlgItem(dialog(), platform::user::MESSAGE_BOX_TEXT_ID), shown, sizeof shown);
+    EXPECT_STREQ(shown, "It's 12:02.\nTea is ready");
+    tap(VK_RETURN);
+    EXPECT_FALSE(dialog());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The signal dialog driven as a user would: its boxes and patterns in a working copy that OK
+// copies back and writes, the test buttons playing what the fields show, Cancel discarding
+// even a browsed sound.
+#include "tests/dialogs/sound_dialogs.h"
+
+namespace {
+
+using sound_dialogs::heard;
+using sound_dialogs::SoundDialogs;
+
+constexpr int SIGNAL_ON = 101, HALF_HOUR = 102, ONCE = 103, FROM_3_BEFORE_A = 106;
+constexpr int PATH_A = 107, PATH_B = 108, BROWSE_A = 91, BROWSE_B = 92, TEST_A = 93, TEST_B = 94;
+
+class SignalDialog : public SoundDialogs {
+protected:
+    void SetUp() override {
+        SoundDialogs::SetUp();
+        clockState.signalOn = 1;
+        clockState.signalN = 2;
+        clockState.signalOn30 = 0;
+        std::strcpy(clockState.signalWav, "/a.wav");
+        std::strcpy(clockState.signalWav3, "/b.wav");
+    }
+    void open() {
+        open_from_menu('S');
+        ASSERT_TRUE(dialog());
+        ASSERT_EQ(caption(dialog()), "Horovane - Signal");
+    }
+};
+
+TEST_F(SignalDialog, OpensOnTheSettingsAndOKCopiesTheWorkingValuesBack) {
+    open();
+    EXPECT_TRUE(checked(SIGNAL_ON));
+    EXPECT_FALSE(checked(HALF_HOUR));
+    for (int id = 103; id <= 106; ++id) EXPECT_EQ(checked(id), id == 105) << id;
+    EXPECT_EQ(text(PATH_A), "/a.wav");
+    EXPECT_EQ(text(PATH_B), "/b.wav");
+    EXPECT_TRUE(matches_golden("signal_dialog"));
+
+    click(SIGNAL_ON);
+    click(HALF_HOUR);
+    EXPECT_FALSE(checked(SIGNAL_ON));
+    EXPECT_TRUE(checked(HALF_HOUR));
+    click(FROM_3_BEFORE_A);
+    type_into(PATH_B, "/typed-b.wav");
+    EXPECT_EQ(clockState.signalOn, 1) << "nothing changes before OK";
+    EXPECT_STREQ(clockState.signalWav3, "/b.wav");
+    click(IDOK);
+    EXPECT_FALSE(dialog());
+    EXPECT_EQ(clockState.signalOn, 0) << "only the switch went off";
+    EXPECT_EQ(clockState.signalN, 3);
+    EXPECT_EQ(clockState.signalOn30, 1);
+    EXPECT_STREQ(clockState.signalWav, "/a.wav");
+    EXPECT_STREQ(clockState.signalWav3, "/typed-b.wav");
+    const std::string written = settings_text();
+    for (const char* line : {"SignalON=0\n", "SignalN=3\n", "SignalON30=1\n", "SignalWAV3=/typed-b.wav\n"}) {
+        EXPECT_NE(written.find(line), std::string::npos) << line << written;
+    }
+}
+
+TEST_F(SignalDialog, TheTestButtonsPlayWhatTheFieldsShowNow) {
+    open();
+    type_into(PATH_A, "/unconfirmed.wav");
+    click(TEST_A);
+    click(TEST_B);
+    type_into(PATH_B, "");
+    click(TEST_B);
+    EXPECT_EQ(heard, (std::vector<std::string>{"/unconfirmed.wav/3", "/b.wav/3", "/3"}))
+        << "asynchronous, no default sound; an empty path is the silent one";
+    tap(VK_ESCAPE);
+    EXPECT_STREQ(clockState.signalWav, "/a.wav");
+}
+
+TEST_F(SignalDialog, CancelAfterBrowsingLeavesBothSoundsAsTheyWere) {
+    const std::string folder = sound_folder();
+    const char* const ways[] = {"Cancel", "Esc", "close box"};
+    for (const std::string how : ways) {
+        SCOPED_TRACE(how);
+        open();
+        const HWND signal = dialog();
+        click(BROWSE_A);
+        EXPECT_EQ(caption(dialog()), "Horovane - Signal [A] WAV Sound");
+        choose_in_open_dialog("bell");
+        ASSERT_EQ(dialog(), signal);
+        EXPECT_EQ(text(PATH_A), folder + "/bell.wav");
+        click(BROWSE_B);
+        EXPECT_EQ(caption(dialog()), "Horovane - Signal [B] WAV Sound");
+        tap(VK_ESCAPE);
+        EXPECT_EQ(text(PATH_B), "/b.wav") << "a cancelled browse changes nothing";
+        click(SIGNAL_ON);
+        close_by(how);
+        EXPECT_FALSE(dialog());
+        EXPECT_STREQ(clockState.signalWav, "/a.wav");
+        EXPECT_STREQ(clockState.signalWav3, "/b.wav");
+        EXPECT_EQ(clockState.signalOn, 1);
+        EXPECT_EQ(settings_text(), "");
+    }
+}
+
+TEST_F(SignalDialog, TheOpenDialogIsTiledLikeTheClocksDialogs) {
+    sound_folder("/tmp/horovane-signal-look");
+    open();
+    const HWND signal = dialog();
+    click(BROWSE_B);
+    ASSERT_EQ(caption(dialog()), "Horovane - Signal [B] WAV Sound");
+    EXPECT_TRUE(matches_golden("signal_open_dialog", {clock(), signal, dialog()}));
+    tap(VK_ESCAPE);
+    tap(VK_ESCAPE);
+    std::filesystem::current_path(saved_cwd_);
+    std::filesystem::remove_all("/tmp/horovane-signal-look");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The timer dialog driven as a user would: the quick buttons, the minutes field clamped only
+// when it is left, Stop only for a countdown that ran when the dialog opened, Start while
+// stopped, and what Cancel and Stop leave.
+#include "tests/dialogs/sound_dialogs.h"
+
+namespace {
+
+using sound_dialogs::heard;
+using sound_dialogs::SoundDialogs;
+
+constexpr int QUICK_1 = 151, QUICK_10 = 154, MINUTES = 155, START = 156, STOP = 157, PATH = 158;
+constexpr int BROWSE = 91, TEST = 93;
+
+class TimerDialog : public SoundDialogs {
+protected:
+    void open() {
+        open_from_menu('T');
+        ASSERT_TRUE(dialog());
+        ASSERT_EQ(caption(dialog()), "Horovane - Timer");
+    }
+};
+
+TEST_F(TimerDialog, StartsAndStoresAsTheButtonsSay) {
+    struct Case {
+        const char* situation;
+        int16_t timerLeft;      // when the dialog opens
+        const char* typed;      // into the minutes field, then left; null: untouched
+        int button;
+        int16_t left;           // timerLeft afterwards
+        int16_t minutes;        // timerMinutes afterwards
+        const char* stored;     // TimerTime written
+    };
+    const Case cases[] = {
+        {"the field at 3 and 1&0min: ten minutes, the default stays 3", TIMER_IDLE, nullptr, QUICK_10, 600, 10, "3"},
+        {"&1min while a countdown runs starts it again", 1234, nullptr, QUICK_1, 60, 1, "3"},
+        {"99 minutes is within the running range", TIMER_IDLE, "99", START, 5940, 99, "99"},
+        {"150 left becomes 99", TIMER_IDLE, "150", START, 5940, 99, "99"},
+        {"0 left becomes 1", TIMER_IDLE, "0", START, 60, 1, "1"},
+        {"Start while stopped starts nothing but still stores", TIMER_STOPPED, "7", START, TIMER_STOPPED, 7, "7"},
+        {"OK alone starts nothing", TIMER_IDLE, "8", IDOK, TIMER_IDLE, 0, "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        clockState.timerTime = 3;
+        clockState.timerMinutes = 0;
+        clockState.timerLeft = c.timerLeft;
+        open();
+        EXPECT_EQ(text(MINUTES), "3");
+        if (c.typed) {
+            type_into(MINUTES, c.typed);
+            leave_field();
+        }
+        click(c.button);
+        EXPECT_FALSE(dialog()) << "every start closes the dialog";
+        EXPECT_EQ(clockState.timerLeft, c.left);
+        EXPECT_EQ(clockState.timerMinutes, c.minutes);
+        if (c.left <= 6000) EXPECT_EQ(clockState.timerEnd, clockState.clockTime + c.left);
+        EXPECT_NE(settings_text().find(std::string("TimerTime=") + c.stored + "\n"), std::string::npos)
+            << settings_text();
+    }
+}
+
+TEST_F(TimerDialog, TheFieldIsClampedOnlyWhenItIsLeft) {
+    open();
+    type_into(MINUTES, "150");
+    EXPECT_EQ(text(MINUTES), "150") << "no clamp while typing";
+    leave_field();
+    EXPECT_EQ(text(MINUTES), "99");
+    type_into(MINUTES, "0");
+    leave_field();
+    EXPECT_EQ(text(MINUTES), "1");
+    type_into(MINUTES, "x");
+    leave_field();
+    EXPECT_EQ(text(MINUTES), "1") << "not a number reads as 0";
+    tap(VK_ESCAPE);
+}
+
+TEST_F(TimerDialog, StopIsOnlyForARunningCountdownAndDiscardsTheDialog) {
+    clockState.timerLeft = TIMER_IDLE;
+    open();
+    EXPECT_FALSE(IsWindowEnabled(item(STOP)));
+    tap(VK_ESCAPE);
+
+    std::strcpy(clockState.timerWav, "/old.wav");
+    clockState.timerLeft = 300;
+    clockState.timerEnd = clockState.clockTime + 300;
+    open();
+    EXPECT_TRUE(IsWindowEnabled(item(STOP)));
+    type_into(PATH, "/new.wav");
+    click(STOP);
+    EXPECT_FALSE(dialog());
+    EXPECT_EQ(clockState.timerLeft, TIMER_STOPPED);
+    EXPECT_STREQ(clockState.timerWav, "/old.wav") << "Stop stores nothing";
+    EXPECT_EQ(settings_text(), "");
+}
+
+TEST_F(TimerDialog, CancelLeavesACountdownRunningAndTestPlaysWhatTheFieldShows) {
+    std::strcpy(clockState.timerWav, "/old.wav");
+    clockState.timerLeft = 300;
+    clockState.timerEnd = clockState.clockTime + 300;
+    const int32_t end = clockState.timerEnd;
+    const int16_t minutes = clockState.timerTime;
+    open();
+    type_into(PATH, "/typed.wav");
+    click(TEST);
+    EXPECT_EQ(heard, (std::vector<std::string>{"/typed.wav/3"}));
+    type_into(MINUTES, "42");
+    click(IDCANCEL);
+    EXPECT_FALSE(dialog());
+    EXPECT_EQ(clockState.timerEnd, end);
+    EXPECT_GT(clockState.timerLeft, 0);
+    EXPECT_LE(clockState.timerLeft, 300);
+    EXPECT_STREQ(clockState.timerWav, "/old.wav");
+    EXPECT_EQ(clockState.timerTime, minutes);
+}
+
+TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
+    const std::string folder = sound_folder();
+    std::strcpy(clockState.timerWav, "/old.wav");
+    open();
+    const HWND timer = dialog();
+    click(BROWSE);
+    ASSERT_NE(dialog(), timer);
+    EXPECT_EQ(caption(dialog()), "Horovane - Timer WAV Sound");
+    EXPECT_EQ(GetParent(dialog()), timer);
+    tap(VK_ESCAPE);
+    ASSERT_EQ(dialog(), timer);
+    EXPECT_EQ(text(PATH), "/old.wav") << "a cancelled browse changes nothing";
+
+    click(BROWSE);
+    choose_in_open_dialog("gong");
+    ASSERT_EQ(dialog(), timer);
+    EXPECT_EQ(text(PATH), folder + "/gong.wav");
+    click(TEST);
+    click(IDOK);
+    EXPECT_STREQ(clockState.timerWav, (folder + "/gong.wav").c_str());
+    EXPECT_EQ(heard, (std::vector<std::string>{folder + "/gong.wav/3"}));
+}
+
+TEST_F(TimerDialog, LooksLikeTheClocksDialogs) {
+    clockState.timerTime = 5;
+    std::strcpy(clockState.timerWav, "/usr/share/sounds/timer.wav");
+    open();
+    EXPECT_TRUE(matches_golden("timer_dialog"));
+    tap(VK_ESCAPE);
+}
+
+}  // namespace
