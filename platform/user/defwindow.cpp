@@ -251,9 +251,15 @@ bool track_caption_button(HWND hwnd, int button) {
 
 // The press opens the system menu; a second press on the box within the double-click time
 // ends the menu and closes the window. The menu's window holds the pointer by then, so the
-// second press reaches the menu as a plain press outside it.
+// second press reaches the menu as a plain press outside it, unless it came before the menu
+// opened: then it waits in the queue as the double-click, which closes.
 LRESULT system_box_press(HWND hwnd) {
     State& s = state();
+    MSG waiting;
+    if (PeekMessage(&waiting, hwnd, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONDBLCLK, PM_NOREMOVE) &&
+        static_cast<int16_t>(waiting.wParam) == HTSYSMENU) {
+        return 0;
+    }
     const ButtonClick first = s.last_click;
     SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
     const ButtonClick& second = s.last_click;

@@ -277,8 +277,9 @@ void handle_host_event(const host::Event& e) {
             SendMessage(w->handle, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
         }
         break;
+    // A window manager told of a maximised window sizes it to the work area itself.
     case host::EventKind::resized:
-        if (Window* w = find_top_level(e.window); w && w->placement == Placement::normal) {
+        if (Window* w = find_top_level(e.window); w && w->placement != Placement::minimized && !is_menu_window(*w)) {
             MoveWindow(w->handle, w->rect.left, w->rect.top, e.width, e.height, TRUE);
         }
         break;

@@ -121,9 +121,18 @@ soon "Esc closes it" fewer_than 10000 shot_count insert-closed $((x + 4)) $((y +
 
 # Maximise by its caption button, and back by the same button.
 xdotool mousemove $((x + w - 4 - 9)) $((y + 13)) click 1
-soon "maximised to the work area, frame off the edges" test_geometry "-4 -4 1032 776 "
+if [ "$manager" = openbox ]; then
+    # Told the window is maximised, the window manager sizes it to the work area.
+    soon "maximised to the work area" test_geometry "0 0 1024 768 "
+    soon "the window manager is told it is maximised" \
+        sh -c "xprop -id $clock_window _NET_WM_STATE | grep -q MAXIMIZED_VERT.*MAXIMIZED_HORZ"
+else
+    soon "maximised to the work area, frame off the edges" test_geometry "-4 -4 1032 776 "
+fi
 xdotool mousemove $((1024 - 9)) 9 click 1
 soon "restored to the saved rectangle" test_geometry "$x $y $w $h "
+[ "$manager" = openbox ] && soon "and no longer maximised for the window manager" \
+    sh -c "! xprop -id $clock_window _NET_WM_STATE | grep -q MAXIMIZED"
 
 # Minimise by its caption button, then restore.
 xdotool mousemove $((x + w - 4 - 18 - 9)) $((y + 13)) click 1

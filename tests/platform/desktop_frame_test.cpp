@@ -250,4 +250,22 @@ TEST_F(DesktopFrame, ADoubleClickOnTheSystemMenuBoxCloses) {
     EXPECT_EQ(seen.system_commands.back(), SC_CLOSE);
 }
 
+// Both presses of the double-click may come before the first one is handled.
+TEST_F(DesktopFrame, ADoubleClickOnTheSystemMenuBoxClosesWhenItsPressesComeTogether) {
+    start();
+    for (EventKind kind : {EventKind::button_down, EventKind::button_up, EventKind::button_down,
+                           EventKind::button_up}) {
+        Event e;
+        e.kind = kind;
+        e.window = host_window();
+        e.button = MouseButton::left;
+        e.x = 10;
+        e.y = 12;
+        host().inject(e);
+    }
+    run().settle();
+    EXPECT_FALSE(menu_window());
+    EXPECT_TRUE(run().finished());
+}
+
 }  // namespace
