@@ -315,6 +315,39 @@ public:
         FcCharSet* chars = FcCharSetCreate();
         FcCharSetAddChar(chars, cp);
         FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        FcCharSetDestroy(chars);  // the pattern holds its own reference
+        if (std::optional<FontFile> file = best_match(pattern)) {
+            const std::string key = file->path + ":" + std::to_string(file->index);
+            auto it = fallbacks_.find(key);
+            if (it == fallbacks_.end()) it = fallbacks_.emplace(key, open_scalable(*file)).first;
+            if (it->second && FT_Get_Char_Index(it->second, cp) != 0) found = it->second;
+        }
+        fallback_of_[cp] = found;
+        return found;
+    }
+
+private:
+    std::unique_ptr<FontFace> open(const std::optional<FontFile>& file, const LOGFONT& lf, int height) {
+        if (!file || !ft_ok_) return nullptr;
+        FT_Face face = open_scalable(*file);
+        if (!face) return nullptr;
+        return std::make_unique<FreeTypeFace>(face, lf, height);
+    }
+
+    // A scalable face of the file with a Unicode map, or null.
+    FT_Face open_scalable(const FontFile& file) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) return nullptr;
+        if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
+        return face;
+    }
+
+    // The scalable font file that best matches a pattern, which this destroys.
+    std::optional<FontFile> best_match(FcPattern* pattern) {
+        std::optional<FontFile> found;
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(config_, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -324,37 +357,12 @@ public:
             int index = 0;
             if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
                 FcPatternGetInteger(match, FC_INDEX, 0, &index);
-                const std::string key = std::string(reinterpret_cast<const char*>(path)) + ":" + std::to_string(index);
-                auto it = fallbacks_.find(key);
-                if (it == fallbacks_.end()) {
-                    FT_Face face = nullptr;
-                    if (FT_New_Face(library_, reinterpret_cast<const char*>(path), index, &face) != 0 ||
-                        !FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
-                        if (face) FT_Done_Face(face);
-                        face = nullptr;
-                    }
-                    it = fallbacks_.emplace(key, face).first;
-                }
-                if (it->second && FT_Get_Char_Index(it->second, cp) != 0) found = it->second;
+                found = FontFile{reinterpret_cast<const char*>(path), index};
             }
             FcPatternDestroy(match);
         }
-        FcCharSetDestroy(chars);
         FcPatternDestroy(pattern);
-        fallback_of_[cp] = found;
         return found;
-    }
-
-private:
-    std::unique_ptr<FontFace> open(const std::optional<FontFile>& file, const LOGFONT& lf, int height) {
-        if (!file || !ft_ok_) return nullptr;
-        FT_Face face = nullptr;
-        if (FT_New_Face(library_, file->path.c_str(), file->index, &face) != 0) return nullptr;
-        if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
-            FT_Done_Face(face);
-            return nullptr;
-        }
-        return std::make_unique<FreeTypeFace>(face, lf, height);
     }
 
     std::optional<FontFile> find_file(const FontRequest& request) {
@@ -365,20 +373,7 @@ private:
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
             FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
             FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-            FcConfigSubstitute(config_, pattern, FcMatchPattern);
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
-                FcChar8* path = nullptr;
-                int index = 0;
-                if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-                    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-                    found = FontFile{reinterpret_cast<const char*>(path), index};
-                }
-                FcPatternDestroy(match);
-            }
-            FcPatternDestroy(pattern);
+            found = best_match(pattern);
         }
         files_[request] = found;
         return found;
