@@ -34,6 +34,10 @@ state_of() {
 # Runs the clock over the settings directory $dir; sets $said to its stderr.
 run_clock() {
     local home=$1
+    # The clock's saves end in fsync, which waits for whatever else is waiting to reach the
+    # disk (a build's objects, the 10 MB case's file): flush that first, so the second
+    # measured is the clock's own.
+    sync
     HOROVANE_HOST=headless HOME="$home" XDG_CONFIG_HOME="$home/config" TZ=UTC LC_ALL=C \
         "$binary" 2>"$home/stderr" &
     local pid=$!
