@@ -75,8 +75,16 @@ clock_window=$(timeout 10 xdotool search --sync --name '^Horovane$' | head -1)
 sleep 1
 read -r x y w h <<<"$(geometry)"
 check "the window opens at the saved rectangle's size" test "$w x $h" = "300 x 240"
-xdotool mousemove $((x + 150)) $((y + 120)) click 1
-soon "the active caption is dark blue" more_than 2000 shot_count start $x $y $((x + w)) $((y + 22)) 0 0 128
+# A click on the face activates the clock. A window manager still taking the new window in
+# can miss the first one, so the click is repeated, further apart than a double-click.
+activate_by_click() {
+    for _ in 1 2 3 4 5; do
+        xdotool mousemove $((x + 150)) $((y + 120)) click 1
+        wait_for 1 more_than 2000 shot_count start $x $y $((x + w)) $((y + 22)) 0 0 128 && return 0
+    done
+    return 1
+}
+check "the active caption is dark blue" activate_by_click
 
 # Moving by the caption: the window follows the pointer.
 xdotool mousemove $((x + 120)) $((y + 10)) mousedown 1
