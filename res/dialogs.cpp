@@ -1,6 +1,6 @@
 // The dialog templates: each dialog's style, place and size in dialog units, caption and font,
 // and its controls in template order, which is also the tab order.
-#include "platform/dialog_resources.h"
+#include "platform/user/dialog_resources.h"
 #include "res/names.h"
 #include "res/resources.h"
 

@@ -1,7 +1,7 @@
 // The popup menu "PopMenu": one popup of the clock's commands.
 #include "res/resources.h"
 
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 #include "res/names.h"
 
 using platform::MenuItemResource;

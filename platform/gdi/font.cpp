@@ -10,7 +10,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/base/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,6 +1,6 @@
 #include "platform/gdi/objects.h"
 
-#include <cassert>
+#include "platform/check.h"
 
 namespace platform::gdi {
 
@@ -76,7 +76,7 @@ void adjust_selections(const DcState& state, int delta) {
     for (uint16_t h : {state.pen.value, state.brush.value, state.font.value, state.bitmap.value}) {
         if (GdiObject* object = find_object(h)) {
             object->selections += delta;
-            assert(object->selections >= 0);
+            PLATFORM_CHECK(object->selections >= 0);
         }
     }
 }
@@ -107,7 +107,10 @@ void destroy_object(uint16_t handle) {
     ObjectTable& t = table();
     GdiObject* object = find_object(handle);
     if (!object) return;
-    if (!object->stock) --t.live;
+    if (!object->stock) {
+        PLATFORM_CHECK(t.live > 0);
+        --t.live;
+    }
     t.slots[handle].reset();
 }
 

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/base/geometry.h"
 #include "platform/gdi/surface.h"
+#include "platform/geometry.h"
 #include "platform/win16/gdi.h"
 
 namespace platform::gdi {

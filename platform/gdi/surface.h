@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/base/geometry.h"
+#include "platform/geometry.h"
 
 namespace platform::gdi {
 

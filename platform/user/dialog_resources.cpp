@@ -1,4 +1,4 @@
-#include "platform/dialog_resources.h"
+#include "platform/user/dialog_resources.h"
 
 #include <strings.h>
 

@@ -1,10 +1,10 @@
 // The runtime's state, its start and end, and the small services every part of USER uses.
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <unordered_map>
 
+#include "platform/check.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/computer_clock.h"
@@ -43,7 +43,7 @@ int64_t host_wall_clock() {
 }  // namespace
 
 void start_runtime(std::unique_ptr<host::Host> host) {
-    assert(host && "the runtime needs a host");
+    PLATFORM_CHECK(host != nullptr);
     stop_runtime();
     the_state = new user::State;
     the_state->host = std::move(host);
@@ -118,7 +118,7 @@ void check_ini_change() {
 }
 
 State& state() {
-    assert(the_state && "the runtime has not been started");
+    PLATFORM_CHECK(the_state != nullptr);  // USER needs a started runtime
     return *the_state;
 }
 

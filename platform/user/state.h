@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/geometry.h"
 #include "platform/gdi/surface.h"
+#include "platform/geometry.h"
 #include "platform/host/host.h"
 #include "platform/kernel/ini_watch.h"
 #include "platform/win16/user.h"

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dialog_resources.h"
-#include "platform/resources.h"
 #include "platform/runtime.h"
+#include "platform/user/dialog_resources.h"
+#include "platform/user/resources.h"
 #include "platform/win16.h"
 #include "tests/platform/dialog_test_support.h"
 

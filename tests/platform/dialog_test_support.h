@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_resources.h"
 #include "platform/runtime.h"
+#include "platform/user/dialog_resources.h"
 #include "platform/win16.h"
 #include "tests/support/program_run.h"
 

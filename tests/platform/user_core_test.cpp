@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "platform/host/headless_host.h"
 #include "platform/runtime.h"
 #include "platform/win16.h"
 #include "tests/support/program_run.h"
@@ -221,6 +222,40 @@ TEST_F(UserCore, GdiObjectsOfAPaintAreReleased) {
     for (int i = 0; i < 5; ++i) InvalidateRect(probe.hwnd, nullptr, TRUE);
     run.advance_seconds(3);
     EXPECT_EQ(platform::gdi::live_object_count(), before);
+}
+
+// A window the host cannot make is no window: CreateWindow says so before the window hears anything.
+int creation_messages = 0;
+
+LRESULT CountCreationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE || message == WM_CREATE) ++creation_messages;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(UserCore, CreateWindowFailsWithoutAMessageWhenTheHostRefusesTheWindow) {
+    HWND refused, later;
+    int heard_while_refused = -1;
+    size_t top_level_while_refused = 99;
+    ProgramRun run([&] {
+        auto& host = dynamic_cast<platform::host::HeadlessHost&>(*platform::current_host());
+        WNDCLASS wc;
+        wc.lpfnWndProc = CountCreationProc;
+        wc.lpszClassName = "Counted";
+        RegisterClass(&wc);
+        creation_messages = 0;
+        host.refuse_windows(true);
+        refused = CreateWindow("Counted", "No", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+        heard_while_refused = creation_messages;
+        top_level_while_refused = platform::top_level_windows().size();
+        host.refuse_windows(false);
+        later = CreateWindow("Counted", "Yes", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+        return 0;
+    });
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(heard_while_refused, 0);
+    EXPECT_EQ(top_level_while_refused, 0u);
+    EXPECT_TRUE(IsWindow(later)) << "the host's refusal leaves nothing behind";
+    EXPECT_EQ(platform::top_level_windows().size(), 1u);
 }
 
 }  // namespace
