@@ -62,8 +62,8 @@ void FitSavedRectangle() {
 
 void ShowClockWindow(HWND hwnd, int show) {
     switch (clockState.showState) {
-    case 0: ShowWindow(hwnd, show); break;
-    case 1: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+    case SHOW_STATE_NORMAL: ShowWindow(hwnd, show); break;
+    case SHOW_STATE_MAXIMIZED: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     default: ShowWindow(hwnd, SW_SHOWMINIMIZED); break;
     }
     UpdateWindow(hwnd);
@@ -115,13 +115,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     ExtendSystemMenu(hwnd);
     // 10. A minimised start shows the standard frame.
     if (show == SW_SHOWMINNOACTIVE) {
-        clockState.showState = 2;
-        clockState.frameStyle = 0;
+        clockState.showState = SHOW_STATE_MINIMIZED;
+        clockState.frameStyle = FRAME_STANDARD;
     }
     // 11. The saved frame style.
-    if (clockState.frameStyle == 1) {
+    if (clockState.frameStyle == FRAME_SIZING_BORDER) {
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_BORDER));
-    } else if (clockState.frameStyle != 0) {
+    } else if (clockState.frameStyle != FRAME_STANDARD) {
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_NONE));
     }
     // 12. Always on top or not, with the frame recomputed.

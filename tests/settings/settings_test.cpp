@@ -159,7 +159,7 @@ TEST_F(SettingsTest, EndTimeZeroBecomesNow) {
 }
 
 TEST_F(SettingsTest, WindModeText) {
-    clockState.windMode = 2;
+    clockState.windMode = WIND_YEAR;
     SaveWindowSettings();
     const std::string marker = Value("RurUdoro", "WeekNeji");
     ASSERT_EQ(marker.size(), 10u);
