@@ -18,8 +18,15 @@ using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR co
 // returns 1 when no host can be opened.
 int run_program(WinMainFunction win_main, int show = SW_SHOWNORMAL);
 
-// For tests and the entry: bring the runtime up on a host, and tear it down again (every
-// window, timer, class and GDI object is dropped).
+// The runtime is one object holding all of the layer's state: USER's windows, classes,
+// queue, timers and menus; the GDI objects; the fonts opened; the far-pointer table; the
+// registered resources; the open profile groups; the clock source. The first call that
+// needs it makes it, without a host (GDI, profiles and resources work; windows do not), so
+// that the program can register its resources before it starts.
+//
+// start_runtime gives the runtime its host; a runtime already started on one is stopped
+// first. stop_runtime ends the whole object, and the next call begins a fresh one: a test
+// calls it to start from nothing (tests/support/platform_run.h does).
 void start_runtime(std::unique_ptr<host::Host> host);
 void stop_runtime();
 host::Host* current_host();
