@@ -1,0 +1,324 @@
+// What the screen host's files share: the host class, its per-window records and the small
+// X helpers. Only the x11_*.cpp files include it.
+#pragma once
+
+#define explicit explicit_  // xkb.h names a member "explicit"
+#include <xcb/xkb.h>
+#undef explicit
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_cursor.h>
+#include <xkbcommon/xkbcommon-compose.h>
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/host/system_audio.h"
+#include "platform/host/x11_host.h"
+
+namespace platform::host::x11 {
+
+inline int64_t read_clock_us(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+inline int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
+
+// Below this many bytes a present goes through the socket: nothing comes back for it, where
+// a shared-memory put would need its completion reported (a wake-up of its own).
+inline constexpr size_t shm_threshold_bytes = 64 * 1024;
+// A window's segment goes when no large present has used it for this long.
+inline constexpr int64_t shm_idle_us = 2'000'000;
+// Busy loops that never wait still hear the server this often.
+inline constexpr int64_t busy_read_interval_us = 8'000;
+// How long the answer to whether a window manager runs holds.
+inline constexpr int64_t wm_check_lifetime_us = 50'000;
+// How long a read of another program's clipboard may take.
+inline constexpr int64_t clipboard_wait_us = 500'000;
+
+// Positions (or sizes) the platform asked for that the window system has yet to report
+// back. A report that matches one is the echo of the platform's own request, not news;
+// an echo that never comes (the request changed nothing) expires.
+class EchoList {
+public:
+    void expect(int a, int b, int64_t now_us) {
+        prune(now_us);
+        if (entries_.size() == max_entries) entries_.pop_front();
+        entries_.push_back({a, b, now_us + lifetime_us});
+    }
+
+    // A change from outside supersedes every request still on its way.
+    void clear() { entries_.clear(); }
+
+    // True if (a, b) was asked for: forgets it and every request made before it.
+    bool take(int a, int b, int64_t now_us) {
+        prune(now_us);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->a == a && it->b == b) {
+                entries_.erase(entries_.begin(), it + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        int a;
+        int b;
+        int64_t expires_us;
+    };
+    static constexpr size_t max_entries = 16;
+    static constexpr int64_t lifetime_us = 2'000'000;
+
+    void prune(int64_t now_us) {
+        while (!entries_.empty() && entries_.front().expires_us < now_us) entries_.pop_front();
+    }
+
+    std::deque<Entry> entries_;
+};
+
+enum Atom {
+    WM_PROTOCOLS,
+    WM_DELETE_WINDOW,
+    WM_STATE,
+    WM_CHANGE_STATE,
+    WM_CLIENT_MACHINE,
+    _NET_WM_PING,
+    _NET_WM_STATE,
+    _NET_WM_STATE_ABOVE,
+    _NET_WM_STATE_HIDDEN,
+    _NET_WM_STATE_SKIP_TASKBAR,
+    _NET_WM_STATE_MAXIMIZED_VERT,
+    _NET_WM_STATE_MAXIMIZED_HORZ,
+    _NET_WM_ICON,
+    _NET_WM_NAME,
+    _NET_WM_PID,
+    _NET_WM_WINDOW_TYPE,
+    _NET_WM_WINDOW_TYPE_NORMAL,
+    _NET_WM_WINDOW_TYPE_POPUP_MENU,
+    _NET_SUPPORTING_WM_CHECK,
+    _NET_WORKAREA,
+    _NET_ACTIVE_WINDOW,
+    _MOTIF_WM_HINTS,
+    UTF8_STRING,
+    CLIPBOARD,
+    TARGETS,
+    TEXT,
+    _HOROVANE_SELECTION,
+    atom_count
+};
+
+inline constexpr const char* atom_names[atom_count] = {
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "WM_STATE",
+    "WM_CHANGE_STATE",
+    "WM_CLIENT_MACHINE",
+    "_NET_WM_PING",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_ICON",
+    "_NET_WM_NAME",
+    "_NET_WM_PID",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WORKAREA",
+    "_NET_ACTIVE_WINDOW",
+    "_MOTIF_WM_HINTS",
+    "UTF8_STRING",
+    "CLIPBOARD",
+    "TARGETS",
+    "TEXT",
+    "_HOROVANE_SELECTION",
+};
+
+inline constexpr uint32_t iconic_state = 3;
+inline constexpr uint32_t normal_state = 1;
+
+// One shared-memory segment a window's presents are copied into.
+struct SharedImage {
+    xcb_shm_seg_t segment = 0;
+    uint32_t* pixels = nullptr;
+    size_t bytes = 0;
+    int width = 0;
+    int height = 0;
+    bool busy = false;  // the server may still be reading it
+    int64_t used_us = 0;
+};
+
+struct HostWindow {
+    xcb_window_t parent = 0;  // the root until a window manager takes the window in
+    Rect rect;                // the outer frame where the platform believes it is
+    ShowState state = ShowState::hidden;
+    bool popup = false;
+    bool topmost = false;
+    bool maximized = false;  // what _NET_WM_STATE says: an iconified window stays maximised
+    bool mapped = false;
+    EchoList positions;
+    EchoList sizes;
+    SharedImage image;
+};
+
+template <typename Reply>
+struct Freed {
+    Reply* reply;
+    ~Freed() { std::free(reply); }
+    Reply* operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+};
+
+template <typename Reply>
+Freed<Reply> take(Reply* reply) {
+    return {reply};
+}
+
+inline void free_event(xcb_generic_event_t* event) { std::free(event); }
+
+inline bool all_ascii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+class X11Host final : public Host {
+public:
+    X11Host(xcb_connection_t* connection, const X11Options& options, int wake_read, int wake_write);
+    ~X11Host() override;
+
+    bool start(std::string* error);
+
+    const char* name() const override { return "x11"; }
+    int64_t wall_clock_us() override { return read_clock_us(CLOCK_REALTIME); }
+    int64_t monotonic_us() override { return monotonic_now_us(); }
+
+    WindowId create_window(const WindowDesc& desc) override;
+    void destroy_window(WindowId window) override;
+    void set_window_rect(WindowId window, const Rect& rect) override;
+    void set_show_state(WindowId window, ShowState state) override;
+    void set_title(WindowId window, const std::string& title) override;
+    void set_topmost(WindowId window, bool topmost) override;
+    void raise_window(WindowId window) override;
+    void present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
+                 const Rect* rects, int count) override;
+
+    bool poll_event(Event* event) override;
+    bool wait_event(Event* event, int64_t timeout_us) override;
+    void wake() override;
+
+    Rect screen_rect() override;
+    Rect work_area() override;
+    bool key_down_now(int virtual_key) override;
+    void beep() override;
+    bool manages_windows() override;
+    void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
+    bool pointer_position(Point* screen) override;
+    void focus_window(WindowId window) override;
+    void watch_fd(int fd) override {
+        if (fd >= 0 && watched_fds_.size() < max_watched) watched_fds_.push_back(fd);
+    }
+    std::string clipboard_text() override;
+    void set_clipboard_text(const std::string& text) override;
+    void set_text_input(WindowId window, bool active, const Rect& caret) override;
+    AudioOutput* audio() override { return audio_.get(); }
+
+private:
+    xcb_atom_t atom(Atom which) const { return atoms_[which]; }
+    bool lost();
+    HostWindow* find(WindowId window);
+    void set_property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, int format,
+                      uint32_t count, const void* data) {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, property, type, static_cast<uint8_t>(format),
+                            count, data);
+    }
+    void write_wm_hints(xcb_window_t window, bool iconic);
+    void write_net_state(xcb_window_t window, const HostWindow& entry);
+    void tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized);
+    void send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2 = 0);
+    bool window_iconic(xcb_window_t window);
+    xcb_window_t supporting_wm_check(xcb_window_t window);
+
+    bool take_quit(Event* event);
+    bool take_queued(Event* event);
+    xcb_generic_event_t* next_queued_raw();
+    bool read_connection();
+    void translate(xcb_generic_event_t* raw);
+    void translate_configure(const xcb_configure_notify_event_t& configure, bool synthetic);
+    void translate_key(const xcb_key_press_event_t& key, bool press);
+    void translate_xkb(xcb_generic_event_t* raw);
+    void check_iconic(WindowId window, HostWindow& entry);
+    bool note_completion(const xcb_generic_event_t* raw);
+    void answer_selection_request(const xcb_selection_request_event_t& request);
+    xcb_generic_event_t* wait_raw(int64_t deadline_us);
+
+    bool ensure_keymap();
+    void ensure_compose();
+    int virtual_key_of(xcb_keycode_t code);
+
+    void present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int width, int height,
+                        int stride, const std::vector<Rect>& parts);
+    void present_socket(xcb_window_t window, const uint32_t* pixels, int stride, const std::vector<Rect>& parts);
+    bool ensure_image(SharedImage& image, int width, int height);
+    void release_image(SharedImage& image);
+    void drain_wake_pipe();
+
+    xcb_connection_t* c_;
+    X11Options options_;
+    int wake_read_;
+    int wake_write_;
+    static constexpr size_t max_watched = 4;
+    std::vector<int> watched_fds_;
+    int64_t wm_checked_us_ = -1;  // when manages_windows() last asked the server
+    bool wm_running_ = false;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_window_t helper_ = 0;  // owns the clipboard and receives its transfers
+    xcb_gcontext_t gc_ = 0;
+    xcb_cursor_t cursor_ = XCB_NONE;
+    xcb_atom_t atoms_[atom_count] = {};
+    int screen_width_ = 0;
+    int screen_height_ = 0;
+    uint8_t randr_event_ = 0;  // 0: no RandR
+    uint8_t shm_event_ = 0;
+    bool shm_usable_ = false;
+    uint8_t xkb_event_ = 0;
+    int32_t keyboard_device_ = -1;
+    xkb_context* xkb_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* key_state_ = nullptr;
+    bool keymap_stale_ = true;
+    bool compose_tried_ = false;
+    xkb_compose_table* compose_table_ = nullptr;
+    xkb_compose_state* compose_state_ = nullptr;
+    std::bitset<256> keys_down_;
+    xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
+    std::string clipboard_;
+    bool owns_clipboard_ = false;
+    bool quit_pending_ = false;
+    bool lost_reported_ = false;
+    int64_t last_read_us_ = 0;
+    std::map<WindowId, HostWindow> windows_;
+    std::deque<Event> pending_;
+    std::deque<xcb_generic_event_t*> deferred_;  // read while waiting for something else
+    WindowId focused_ = 0;
+    std::unique_ptr<AudioOutput> audio_ = create_system_audio();
+};
+
+}  // namespace platform::host::x11
+
