@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/host/headless_host.h"
+#include "tests/support/private_environment.h"
 
 namespace testing_support {
 
@@ -17,16 +18,7 @@ namespace testing_support {
 inline constexpr int64_t june_noon_us = 1781697600LL * 1000000 + 500000;
 
 // A fresh settings directory and pinned zone and locale for the life of the object.
-class IsolatedEnvironment {
-public:
-    explicit IsolatedEnvironment(const char* tz = "UTC");
-    ~IsolatedEnvironment();
-    const std::string& directory() const { return directory_; }
-    std::string settings_directory() const { return directory_ + "/config/horovane"; }
-
-private:
-    std::string directory_;
-};
+using IsolatedEnvironment = PrivateEnvironment;
 
 class ProgramRun {
 public:
