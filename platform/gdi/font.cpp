@@ -257,6 +257,8 @@ std::future<FcConfig*>& preloaded_config() {
     return config;
 }
 
+}  // namespace
+
 class FontEngine {
 public:
     FontEngine() {
@@ -388,9 +390,15 @@ private:
     std::unordered_map<uint32_t, FT_Face> fallback_of_;  // by character, null: none has it
 };
 
+void FontEngineDeleter::operator()(FontEngine* engine) const { delete engine; }
+
+namespace {
+
+// The running runtime's engine, made at the first text.
 FontEngine& engine() {
-    static FontEngine instance;
-    return instance;
+    std::unique_ptr<FontEngine, FontEngineDeleter>& slot = font_engine_slot();
+    if (!slot) slot.reset(new FontEngine);
+    return *slot;
 }
 
 FT_Face fallback_face(uint32_t code_point) { return engine().fallback(code_point); }

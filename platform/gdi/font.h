@@ -66,7 +66,14 @@ FontFace& font_face(const LOGFONT& logfont, int device_height);
 // nearly) when the first text is drawn; the first text waits for what is left.
 void prepare_fonts();
 
-// Faces currently cached; they are bounded, and freed at exit.
+// Faces currently cached; they are bounded, and freed when the runtime stops.
 size_t cached_face_count();
+
+// The faces and the font configuration of the running runtime, which owns them.
+class FontEngine;
+struct FontEngineDeleter {
+    void operator()(FontEngine* engine) const;
+};
+std::unique_ptr<FontEngine, FontEngineDeleter>& font_engine_slot();
 
 }  // namespace platform::gdi
