@@ -129,6 +129,7 @@ void resize_surface(Window& w) {
     const int height = w.placement == Placement::minimized ? icon_size : w.rect.height();
     if (width == w.surface.width && height == w.surface.height) return;
     w.surface.resize(width, height, 0x00FFFFFF);
+    place_framebuffer(w);
     w.frame_dirty = true;
 }
 
@@ -279,6 +280,7 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int
         desc.title = w.text;
         desc.popup = wc->menu;
         w.host_window = s.host->create_window(desc);
+        place_framebuffer(w);
         s.top_level.insert(s.top_level.begin(), w.handle);
     }
 
