@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr WPARAM DRAG_COMMAND = 0xF01F;     // SC_MOVE with its low four bits set
-constexpr UINT SWP_TOPMOST_SHOW = 0x0043;   // SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW
+constexpr WPARAM DRAG_COMMAND = SC_MOVE | 0x000F;  // with its low four bits set, as a drag asks
+constexpr UINT SWP_TOPMOST_SHOW = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW;
 
 // The modal dialogs of the table: command, template, procedure.
 struct ModalCommand {

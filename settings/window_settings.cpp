@@ -139,7 +139,7 @@ void LoadWindowSettings() {
     if (clockState.windMode == WIND_YEAR) clockState.nejiCapacity = NEJI_CAPACITY_YEAR;
 }
 
-void SaveWindowSettings() {
+bool SaveWindowSettings() {
     // One replacement of the file for the whole section.
     ProfileWriteGroup group(SETTINGS_FILE);
     for (const IntegerKey& entry : PLACEMENT_KEYS) WriteInteger(entry.key, clockState.*entry.field);
@@ -159,4 +159,5 @@ void SaveWindowSettings() {
                            : clockState.windMode == WIND_YEAR ? marker
                                                               : "0";
     WritePrivateProfileString(WINDOW_SECTION, "WeekNeji", windText, SETTINGS_FILE);
+    return group.Commit();
 }

@@ -178,6 +178,9 @@ void send_live_icon(Window& window);
 // Painting.
 bool needs_paint(const Window& window);
 void present_all();
+// Moves a top-level window's framebuffer into storage the screen shares, where the host
+// lends some for its size.
+void place_framebuffer(Window& window);
 void present_if_due();
 void resize_surface(Window& window);
 

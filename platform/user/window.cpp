@@ -80,6 +80,7 @@ bool open_host_window(Window& w) {
     desc.title = w.text;
     desc.popup = w.window_class->menu;
     w.host_window = state().host->create_window(desc);
+    place_framebuffer(w);
     return w.host_window != 0;
 }
 
@@ -140,6 +141,7 @@ void resize_surface(Window& w) {
     const int height = w.placement == Placement::minimized ? icon_size : w.rect.height();
     if (width == w.surface.width && height == w.surface.height) return;
     w.surface.resize(width, height, 0x00FFFFFF);
+    place_framebuffer(w);
     w.frame_dirty = true;
 }
 

@@ -8,20 +8,12 @@
 #include <string>
 
 #include "tests/support/platform_run.h"
+#include "tests/support/private_environment.h"
 
 namespace testing_support {
 
 // A fresh settings directory and pinned zone and locale for the life of the object.
-class IsolatedEnvironment {
-public:
-    explicit IsolatedEnvironment(const char* tz = "UTC");
-    ~IsolatedEnvironment();
-    const std::string& directory() const { return directory_; }
-    std::string settings_directory() const { return directory_ + "/config/horovane"; }
-
-private:
-    std::string directory_;
-};
+using IsolatedEnvironment = PrivateEnvironment;
 
 // The clock's program on a fresh runtime: its resources registered and its program-wide
 // records as at load, on the program's thread before body.
