@@ -11,7 +11,7 @@
 namespace {
 
 using platform::host::EventKind;
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 std::vector<UINT> presses;  // the button messages the window got, in order
@@ -28,7 +28,7 @@ LRESULT CapturingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(CaptureClicks, ASecondQuickPressOnTheCaptureIsADoubleClick) {
-    IsolatedEnvironment environment;
+    PrivateEnvironment environment;
     presses.clear();
     HWND window;
     PlatformRun run([&] {

@@ -212,7 +212,7 @@ protected:
     HWND Item(int id) { return GetDlgItem(heard.dialog, id); }
     Events Take() { return std::exchange(heard.events, {}); }
 
-    testing_support::IsolatedEnvironment environment_;
+    testing_support::PrivateEnvironment environment_;
 };
 
 }  // namespace controls_test

@@ -9,7 +9,7 @@
 #include "platform/runtime.h"
 #include "platform/win16.h"
 #include "tests/support/platform_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/private_environment.h"
 
 namespace desktop_test {
 
@@ -119,7 +119,7 @@ protected:
         return {r.left, r.top, r.right, r.bottom};
     }
 
-    testing_support::IsolatedEnvironment environment_;
+    testing_support::PrivateEnvironment environment_;
     std::unique_ptr<testing_support::PlatformRun> run_;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace dialog_test;
 using platform::host::EventKind;
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 constexpr int ID_FIELD = 20;
@@ -53,7 +53,7 @@ platform::DialogResource TestBox(const char* font = "System") {
 class DialogCore : public ::testing::Test {
 protected:
     void SetUp() override { record = Record{}; }
-    IsolatedEnvironment environment_;
+    PrivateEnvironment environment_;
     int result_ = -100;
     HWND owner_;
 

@@ -9,7 +9,7 @@
 #include "platform/user/dialog_resources.h"
 #include "platform/win16.h"
 #include "tests/support/platform_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/private_environment.h"
 
 namespace dialog_test {
 

@@ -17,7 +17,7 @@ namespace {
 using namespace dialog_test;
 using platform::host::Event;
 using platform::host::EventKind;
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 constexpr int ID_NAME = 10;    // sideways scrolling
@@ -145,7 +145,7 @@ protected:
         run_->host().inject(e);
         run_->settle();
     }
-    IsolatedEnvironment environment_;
+    PrivateEnvironment environment_;
     std::unique_ptr<PlatformRun> run_;
     HWND dialog_;
 };

@@ -13,11 +13,11 @@
 #include "platform/user/dialog_resources.h"
 #include "platform/win16.h"
 #include "tests/support/platform_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/private_environment.h"
 
 namespace {
 
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 // What the first runtime leaves behind: a registered dialog and window class, an undeleted
@@ -37,7 +37,7 @@ int LeaveThingsBehind(int* group) {
 }
 
 TEST(FreshRuntime, KeepsNothingOfTheRuntimeBefore) {
-    IsolatedEnvironment environment;
+    PrivateEnvironment environment;
     int group = 0;
     {
         PlatformRun first([&group] { return LeaveThingsBehind(&group); });

@@ -15,7 +15,7 @@ namespace {
 
 using namespace dialog_test;
 using platform::host::EventKind;
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 constexpr int ID_LIST = 30;
@@ -98,7 +98,7 @@ protected:
         record = Record{};
         heard.clear();
     }
-    IsolatedEnvironment environment_;
+    PrivateEnvironment environment_;
 
     std::unique_ptr<PlatformRun> Open(const std::vector<const char*>& items, const std::vector<const char*>& choices) {
         auto run = std::make_unique<PlatformRun>([] {

@@ -10,7 +10,7 @@ namespace {
 using namespace dialog_test;
 using platform::user::MESSAGE_BOX_ICON_ID;
 using platform::user::MESSAGE_BOX_TEXT_ID;
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 HWND FrontWindow() { return platform::top_level_windows().front(); }
@@ -18,7 +18,7 @@ HWND FrontWindow() { return platform::top_level_windows().front(); }
 class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override { record = Record{}; }
-    IsolatedEnvironment environment_;
+    PrivateEnvironment environment_;
 };
 
 TEST_F(MessageBoxTest, ShowsCaptionLinesAndIconCentredOverAnOwnerNeverShown) {

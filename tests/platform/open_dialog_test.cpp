@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace dialog_test;
 using platform::host::EventKind;
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 constexpr char WAVE_FILTER[] = "Wave Files (*.WAV)\0*.WAV\0Text (*.txt)\0*.txt\0";
@@ -170,7 +170,7 @@ protected:
     }
     HWND FrontWindow() { return platform::top_level_windows().front(); }
 
-    IsolatedEnvironment environment_;
+    PrivateEnvironment environment_;
     fs::path saved_cwd_;
     std::string root_;
     std::unique_ptr<PlatformRun> run_;

@@ -8,7 +8,7 @@
 
 #include "platform/win16.h"
 #include "tests/support/platform_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/private_environment.h"
 #include "tests/support/wav_bytes.h"
 
 namespace {
@@ -19,7 +19,7 @@ void write_one_second_wav(const std::string& path) {
 }
 
 TEST(SoundInTheLoop, TheWaitEndsWhenTheSoundDoesAndTheDeviceGoes) {
-    testing_support::IsolatedEnvironment environment;
+    testing_support::PrivateEnvironment environment;
     const std::string path = environment.directory() + "/second.wav";
     write_one_second_wav(path);
     testing_support::PlatformRun run([&] {

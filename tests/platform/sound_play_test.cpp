@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/wav_bytes.h"
 #include "platform/host/headless_audio.h"
 #include "platform/mmsystem/sound.h"
 #include "platform/mmsystem/wav.h"
 #include "platform/runtime.h"
 #include "platform/win16.h"
-#include "tests/support/program_run.h"
+#include "tests/support/private_environment.h"
+#include "tests/support/wav_bytes.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ protected:
 
     std::vector<AudioEvent> log() { return host_->headless_audio()->log(); }
 
-    testing_support::IsolatedEnvironment env_;
+    testing_support::PrivateEnvironment env_;
     SoundHost* host_ = nullptr;
 };
 

@@ -9,11 +9,11 @@
 #include "platform/runtime.h"
 #include "platform/win16.h"
 #include "tests/support/platform_run.h"
-#include "tests/support/program_run.h"
+#include "tests/support/private_environment.h"
 
 namespace {
 
-using testing_support::IsolatedEnvironment;
+using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 // What the probe window saw. The program thread writes it while the test thread waits.
@@ -71,7 +71,7 @@ int64_t offset_in_second(int64_t wall_us) { return ((wall_us % 1000000) + 100000
 
 class UserCore : public ::testing::Test {
 protected:
-    IsolatedEnvironment environment_;
+    PrivateEnvironment environment_;
 };
 
 TEST_F(UserCore, SecondTimersLandJustAfterTheBoundaryAndRelockAfterJumps) {
