@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/check.h"
+#include "platform/commdlg/open_dialog_state.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/computer_clock.h"
@@ -26,6 +27,7 @@ struct Runtime {
     user::ResourceTables resources;     // menus, bitmaps, icons and dialogs by name
     std::unique_ptr<kernel::ProfileState, kernel::ProfileStateDeleter> profiles;  // at the first group
     kernel::WallClockSource wall_clock = nullptr;  // null: the system's clock
+    commdlg::OpenDialogState open_dialogs;         // and CommDlgExtendedError's answer
 };
 
 // The runtime in use: made by the first call that needs one, which may come before its host
@@ -107,6 +109,10 @@ namespace gdi {
 ObjectTable& object_table() { return runtime().objects; }
 std::unique_ptr<FontEngine, FontEngineDeleter>& font_engine_slot() { return runtime().fonts; }
 }  // namespace gdi
+
+namespace commdlg {
+OpenDialogState& open_dialog_state() { return runtime().open_dialogs; }
+}  // namespace commdlg
 
 namespace kernel {
 FarPointerTable& far_pointer_table() { return runtime().far_pointers; }

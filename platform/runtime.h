@@ -20,9 +20,10 @@ int run_program(WinMainFunction win_main, int show = SW_SHOWNORMAL);
 
 // The runtime is one object holding all of the layer's state: USER's windows, classes,
 // queue, timers and menus; the GDI objects; the fonts opened; the far-pointer table; the
-// registered resources; the open profile groups; the clock source. The first call that
-// needs it makes it, without a host (GDI, profiles and resources work; windows do not), so
-// that the program can register its resources before it starts.
+// registered resources; the open profile groups; the clock source; the Open dialog's
+// records. The first call that needs it makes it, without a host (GDI, profiles and
+// resources work; windows do not), so that the program can register its resources before
+// it starts.
 //
 // start_runtime gives the runtime its host; a runtime already started on one is stopped
 // first. stop_runtime ends the whole object, and the next call begins a fresh one: a test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/commdlg/folder.h"
+#include "platform/commdlg/open_dialog_state.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/list_box.h"
@@ -32,6 +33,10 @@ struct Filter {
     std::string patterns;
 };
 
+}  // namespace
+
+namespace platform::commdlg {
+
 struct OpenDialog {
     OPENFILENAME* ofn = nullptr;         // the working copy the dialog fills
     OPENFILENAME* caller = nullptr;      // the caller's record, which the hook is shown
@@ -44,11 +49,12 @@ struct OpenDialog {
     bool chose = false;
 };
 
-// Module state, as GetLastError's: the reason of the last failure, and each open dialog's record.
-DWORD last_error = 0;
-std::unordered_map<uint16_t, OpenDialog*> open_dialogs;
+}  // namespace platform::commdlg
+
+namespace {
 
 OpenDialog* record_of(HWND dialog) {
+    const auto& open_dialogs = open_dialog_state().open_dialogs;
     auto it = open_dialogs.find(dialog.value);
     return it == open_dialogs.end() ? nullptr : it->second;
 }
@@ -209,7 +215,7 @@ bool return_path(OpenDialog& od, const std::string& path) {
     const std::string title = name_of(path);
     const bool title_fits = !ofn.lpstrFileTitle || title.size() < ofn.nMaxFileTitle;
     if (!ofn.lpstrFile || path.size() >= ofn.nMaxFile || path.size() > 0xFFFE || !title_fits) {
-        last_error = FNERR_BUFFERTOOSMALL;
+        open_dialog_state().last_error = FNERR_BUFFERTOOSMALL;
         if (ofn.lpstrFile && ofn.nMaxFile >= 2) {
             const WORD needed = static_cast<WORD>(std::min<size_t>(path.size() + 1, 0xFFFF));
             ofn.lpstrFile[0] = static_cast<char>(needed & 0xFF);
@@ -435,7 +441,7 @@ BOOL OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         OpenDialog* od = PointerFromLParam<OpenDialog>(lParam);
         if (!od) return TRUE;
-        open_dialogs[dialog.value] = od;
+        open_dialog_state().open_dialogs[dialog.value] = od;
         init_dialog(dialog, *od);
         if (od->ofn->lpfnHook) {
             ScopedFarPointer record(od->caller);
@@ -458,7 +464,7 @@ BOOL OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         return FALSE;
-    case WM_DESTROY: open_dialogs.erase(dialog.value); return FALSE;
+    case WM_DESTROY: open_dialog_state().open_dialogs.erase(dialog.value); return FALSE;
     default: return FALSE;
     }
 }
@@ -466,17 +472,17 @@ BOOL OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 BOOL GetOpenFileName(OPENFILENAME* ofn) {
-    last_error = 0;
+    open_dialog_state().last_error = 0;
     if (!ofn) {
-        last_error = CDERR_INITIALIZATION;
+        open_dialog_state().last_error = CDERR_INITIALIZATION;
         return FALSE;
     }
     if (ofn->lStructSize != OPENFILENAME_SIZE_WIN16 && ofn->lStructSize != sizeof(OPENFILENAME)) {
-        last_error = CDERR_STRUCTSIZE;
+        open_dialog_state().last_error = CDERR_STRUCTSIZE;
         return FALSE;
     }
     if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
-        last_error = CDERR_NOHOOK;
+        open_dialog_state().last_error = CDERR_NOHOOK;
         return FALSE;
     }
     // Work on a copy, so that a cancelled or failed dialog leaves the caller's record as it was.
@@ -492,11 +498,11 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     const HWND owner = IsWindow(work.hwndOwner) ? work.hwndOwner : HWND();
     const HWND dialog = user::create_dialog(resource, work.hInstance, owner, OpenDialogProc, record.token(), true);
     if (!dialog) {
-        last_error = CDERR_DIALOGFAILURE;
+        open_dialog_state().last_error = CDERR_DIALOGFAILURE;
         return FALSE;
     }
     user::run_modal_dialog(dialog, owner);
-    open_dialogs.erase(dialog.value);
+    open_dialog_state().open_dialogs.erase(dialog.value);
     if (!od.chose) return FALSE;
     ofn->nFileOffset = work.nFileOffset;
     ofn->nFileExtension = work.nFileExtension;
@@ -505,4 +511,4 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
     return TRUE;
 }
 
-DWORD CommDlgExtendedError() { return last_error; }
+DWORD CommDlgExtendedError() { return open_dialog_state().last_error; }

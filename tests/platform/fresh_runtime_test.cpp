@@ -21,7 +21,8 @@ using testing_support::PrivateEnvironment;
 using testing_support::PlatformRun;
 
 // What the first runtime leaves behind: a registered dialog and window class, an undeleted
-// pen, faces opened for text, and a write group never ended (which holds the file's lock).
+// pen, faces opened for text, a write group never ended (which holds the file's lock) and
+// the reason of a failed Open dialog.
 int LeaveThingsBehind(int* group) {
     platform::register_dialog("Leftover", platform::DialogResource{});
     WNDCLASS wc;
@@ -33,6 +34,7 @@ int LeaveThingsBehind(int* group) {
     TextOut(hdc, 0, 0, "x", 1);
     DeleteDC(hdc);
     *group = platform::kernel::begin_profile_group("LEFT.INI");
+    GetOpenFileName(nullptr);  // CommDlgExtendedError now has a reason to give
     return 0;
 }
 
@@ -45,6 +47,7 @@ TEST(FreshRuntime, KeepsNothingOfTheRuntimeBefore) {
         ASSERT_NE(platform::find_dialog_resource("Leftover"), nullptr);
         ASSERT_EQ(platform::gdi::live_object_count(), 1u);
         ASSERT_GT(platform::gdi::cached_face_count(), 0u);
+        ASSERT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_INITIALIZATION));
     }
     bool class_registered_again = false;
     PlatformRun second([&class_registered_again] {
@@ -58,6 +61,7 @@ TEST(FreshRuntime, KeepsNothingOfTheRuntimeBefore) {
     EXPECT_EQ(platform::find_dialog_resource("Leftover"), nullptr);
     EXPECT_EQ(platform::gdi::live_object_count(), 0u);
     EXPECT_EQ(platform::gdi::cached_face_count(), 0u);
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_FALSE(platform::kernel::end_profile_group(group)) << "the old group ended with its runtime";
     // Its lock went with it: a new writer is not refused.
     EXPECT_TRUE(WritePrivateProfileString("Left", "key", "value", "LEFT.INI"));
