@@ -207,6 +207,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             } else {
                 if (focused_ != focus.event) return;
                 focused_ = 0;
+                keys_down_.reset();  // their releases go to whoever has the focus now
                 push(EventKind::focus_lost, focus.event);
             }
             return;

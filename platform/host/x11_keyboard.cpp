@@ -166,11 +166,18 @@ bool X11Host::key_down_now(int virtual_key) {
                                                     : XCB_KEY_BUT_MASK_BUTTON_2;
         return (reply->mask & mask) != 0;
     }
+    // Keys from the events already read, with no question to the server: the presses that
+    // reached our windows, and the modifiers' state, which XKB reports wherever the focus is.
     if (!ensure_keymap()) return false;
-    auto reply = take(xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr));
-    if (!reply) return false;
+    const char* modifier = virtual_key == 0x10   ? XKB_MOD_NAME_SHIFT
+                           : virtual_key == 0x11 ? XKB_MOD_NAME_CTRL
+                           : virtual_key == 0x12 ? XKB_MOD_NAME_ALT
+                                                 : nullptr;
+    if (modifier != nullptr && xkb_state_mod_name_is_active(key_state_, modifier, XKB_STATE_MODS_DEPRESSED) > 0) {
+        return true;
+    }
     for (int code = 8; code < 256; ++code) {
-        if ((reply->keys[code / 8] & (1 << (code % 8))) != 0 &&
+        if (keys_down_.test(static_cast<size_t>(code)) &&
             virtual_key_of(static_cast<xcb_keycode_t>(code)) == virtual_key) {
             return true;
         }
