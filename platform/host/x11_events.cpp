@@ -184,6 +184,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
         case XCB_PROPERTY_NOTIFY: {
             const auto& property = *reinterpret_cast<xcb_property_notify_event_t*>(raw);
             last_time_ = property.time;
+            if (send_selection_piece(property)) return;
             HostWindow* entry = find(property.window);
             // Compositing window managers keep an icon's window mapped and only mark it.
             if (entry != nullptr && (property.atom == atom(WM_STATE) || property.atom == atom(_NET_WM_STATE))) {

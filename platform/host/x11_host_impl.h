@@ -45,8 +45,25 @@ inline constexpr int64_t shm_idle_us = 2'000'000;
 inline constexpr int64_t busy_read_interval_us = 8'000;
 // How long the answer to whether a window manager runs holds.
 inline constexpr int64_t wm_check_lifetime_us = 50'000;
-// How long a read of another program's clipboard may take.
+// How long another program may take over one step of a clipboard transfer (an answer, a
+// piece), either way.
 inline constexpr int64_t clipboard_wait_us = 500'000;
+// Larger texts go in pieces of this size (INCR), so that no request comes near the server's
+// limit and the other program is not handed one huge property.
+inline constexpr size_t clipboard_piece_bytes = 256 * 1024;
+// Beyond this the clipboard is taken as holding no text: no paste is that large.
+inline constexpr size_t clipboard_max_bytes = 64 * 1024 * 1024;
+
+// Our clipboard on its way to another program in pieces: the next goes when it has
+// deleted the last one.
+struct OutgoingTransfer {
+    xcb_window_t requestor = 0;
+    xcb_atom_t property = 0;
+    xcb_atom_t type = 0;
+    std::string data;
+    size_t sent = 0;
+    int64_t deadline_us = 0;
+};
 
 // Positions (or sizes) the platform asked for that the window system has yet to report
 // back. A report that matches one is the echo of the platform's own request, not news;
@@ -117,6 +134,7 @@ enum Atom {
     CLIPBOARD,
     TARGETS,
     TEXT,
+    INCR,
     _HOROVANE_SELECTION,
     atom_count
 };
@@ -148,6 +166,7 @@ inline constexpr const char* atom_names[atom_count] = {
     "CLIPBOARD",
     "TARGETS",
     "TEXT",
+    "INCR",
     "_HOROVANE_SELECTION",
 };
 
@@ -265,6 +284,10 @@ private:
     void check_iconic(WindowId window, HostWindow& entry);
     bool note_completion(const xcb_generic_event_t* raw);
     void answer_selection_request(const xcb_selection_request_event_t& request);
+    bool send_selection_piece(const xcb_property_notify_event_t& property);
+    void end_transfer(std::vector<OutgoingTransfer>::iterator transfer);
+    bool read_selection_property(std::string* data, xcb_atom_t* type);
+    bool read_selection_pieces(std::string* data, xcb_atom_t* type, int64_t deadline_us);
     xcb_generic_event_t* wait_raw(int64_t deadline_us);
 
     bool ensure_keymap();
@@ -310,6 +333,8 @@ private:
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string clipboard_;
     bool owns_clipboard_ = false;
+    static constexpr size_t max_transfers = 4;
+    std::vector<OutgoingTransfer> transfers_;
     bool quit_pending_ = false;
     bool lost_reported_ = false;
     int64_t last_read_us_ = 0;
