@@ -146,6 +146,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
         e.window = window;
         return e;
     };
+    if (input_method_ && input_method_->filter(raw)) return;
     switch (type) {
         case 0: return;  // an error for a request that may fail (a window already gone)
         case XCB_EXPOSE: {

@@ -25,6 +25,7 @@
 #include "platform/host/host.h"
 #include "platform/host/system_audio.h"
 #include "platform/host/x11_host.h"
+#include "platform/host/x11_input_method.h"
 
 namespace platform::host::x11 {
 
@@ -48,6 +49,8 @@ inline constexpr int64_t wm_check_lifetime_us = 50'000;
 // How long another program may take over one step of a clipboard transfer (an answer, a
 // piece), either way.
 inline constexpr int64_t clipboard_wait_us = 500'000;
+// A named input method whose server is not there is looked for again after this long.
+inline constexpr int64_t input_method_retry_interval_us = 30'000'000;
 // Larger texts go in pieces of this size (INCR), so that no request comes near the server's
 // limit and the other program is not handed one huge property.
 inline constexpr size_t clipboard_piece_bytes = 256 * 1024;
@@ -279,7 +282,8 @@ private:
     bool read_connection();
     void translate(xcb_generic_event_t* raw);
     void translate_configure(const xcb_configure_notify_event_t& configure, bool synthetic);
-    void translate_key(const xcb_key_press_event_t& key, bool press);
+    void translate_key(const xcb_key_press_event_t& key, bool press, bool from_input_method = false);
+    InputMethod* input_method_for_text();
     void translate_xkb(xcb_generic_event_t* raw);
     void check_iconic(WindowId window, HostWindow& entry);
     bool note_completion(const xcb_generic_event_t* raw);
@@ -330,6 +334,8 @@ private:
     xkb_compose_table* compose_table_ = nullptr;
     xkb_compose_state* compose_state_ = nullptr;
     std::bitset<256> keys_down_;
+    std::unique_ptr<InputMethod> input_method_;  // opened when a text field first has the focus
+    int64_t input_method_retry_us_ = 0;          // when a missing server may be looked for again
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string clipboard_;
     bool owns_clipboard_ = false;
