@@ -1,5 +1,6 @@
-// Faces for LOGFONTs: found with fontconfig, drawn with FreeType, cached so that drawing
-// the same text again costs no glyph rendering.
+// Faces for LOGFONTs: the default families opened from their usual files, others found with
+// fontconfig, drawn with FreeType, cached so that drawing the same text again costs no glyph
+// rendering.
 #pragma once
 
 #include <array>
@@ -65,6 +66,9 @@ FontFace& font_face(const LOGFONT& logfont, int device_height);
 // Starts reading the font configuration on a thread of its own, so that it is ready (or
 // nearly) when the first text is drawn; the first text waits for what is left.
 void prepare_fonts();
+
+// The font file the face for logfont comes from; empty when there is none.
+std::string face_file(const LOGFONT& logfont);
 
 // Faces currently cached; they are bounded, and freed when the runtime stops.
 size_t cached_face_count();

@@ -177,7 +177,7 @@ HICON create_icon(const uint32_t* pixels, const uint8_t* transparent) {
         icon.image[i] = pixels[i] & 0xFFFFFF;
         icon.and_mask[i] = transparent && transparent[i] ? 0xFFFFFF : 0;
     }
-    return HICON(create_object(icon));
+    return HICON(create_object(std::move(icon)));
 }
 
 bool destroy_icon(HICON icon) {

@@ -40,10 +40,11 @@ struct BitmapObject {
 };
 
 // An icon: a 32 x 32 image drawn as (screen AND mask) XOR image, as Windows draws icons.
+// The pixels live apart from the object, so that every pen and brush is not icon-sized.
 struct IconObject {
     static constexpr int size = 32;
-    std::array<uint32_t, size * size> image{};
-    std::array<uint32_t, size * size> and_mask{};  // 0xFFFFFF keeps the screen pixel, 0 replaces it
+    std::vector<uint32_t> image = std::vector<uint32_t>(size * size);
+    std::vector<uint32_t> and_mask = std::vector<uint32_t>(size * size);  // 0xFFFFFF keeps the screen pixel, 0 replaces it
 };
 
 struct DcState {

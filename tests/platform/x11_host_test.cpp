@@ -440,6 +440,24 @@ TEST_F(X11HostTest, InjectedInputArrivesAsWindowsEvents) {
     fake_key(XK_Shift_L, false);
     events_for(100'000);
     EXPECT_FALSE(host_->key_down_now(0x10));
+
+    // The state comes from what was read, not from asking the server: a modifier held while
+    // the focus is elsewhere still counts, and a key whose release went elsewhere is up.
+    fake_key(XK_b, true);
+    EXPECT_EQ(next_event_of(EventKind::key_down).virtual_key, 'B');
+    EXPECT_TRUE(host_->key_down_now('B'));
+    XSetInputFocus(x_, None, RevertToNone, CurrentTime);
+    XSync(x_, False);
+    EXPECT_EQ(next_event_of(EventKind::focus_lost).window, window);
+    fake_key(XK_b, false);
+    fake_key(XK_Control_L, true);
+    events_for(100'000);
+    EXPECT_FALSE(host_->key_down_now('B'));
+    EXPECT_TRUE(host_->key_down_now(0x11));
+    EXPECT_FALSE(host_->key_down_now(0x10));
+    fake_key(XK_Control_L, false);
+    events_for(100'000);
+    EXPECT_FALSE(host_->key_down_now(0x11));
 }
 
 // What a press types, after the layout, dead keys and compose; punctuation has the codes
