@@ -14,7 +14,6 @@ using namespace platform::user;
 
 namespace {
 
-constexpr int icon_size = 32;
 constexpr int icon_spacing = 76;       // from one icon's left edge to the next one's
 constexpr int icon_bottom_margin = 40;  // room for the title under the icon
 constexpr int label_font_height = 13;

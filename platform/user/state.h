@@ -90,6 +90,9 @@ struct Timer {
     bool fired = false;          // a WM_TIMER is waiting to be retrieved
 };
 
+// A minimised window's client area is an icon of this size (SM_CXICON by SM_CYICON).
+inline constexpr int icon_size = 32;
+
 // The longest time between the presses of a double-click.
 inline constexpr int64_t double_click_us = 500000;
 
