@@ -42,7 +42,7 @@ Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint
 // What a line touched: its box, or a few strips along a long slanted line, which cover
 // its pixels exactly and a small part of its box.
 struct LineDamage {
-    static constexpr int max_strips = 8;
+    static constexpr int max_strips = 32;
     std::array<Rect, max_strips> strips{};
     int count = 0;
 };

@@ -45,7 +45,7 @@ public:
     void clear() { rects_.clear(); }
 
 private:
-    static constexpr size_t max_rects = 32;  // room for the strips of a few lines
+    static constexpr size_t max_rects = 96;  // room for the strips of a few lines
     std::vector<Rect> rects_;
 };
 

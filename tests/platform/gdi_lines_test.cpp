@@ -138,10 +138,10 @@ TEST_F(LineCanvas, LineDamageIsAFewStripsCoveringEveryLitPixel) {
         double most_of_box;  // the strips' area at most this share of the line's box
     };
     const Case cases[] = {
-        {"a diagonal second hand", 300, 300, 20, 10, {}, 8, 0.2},
+        {"a diagonal second hand", 300, 300, 20, 10, {}, 17, 0.1},
         {"steep, up and left", 310, 5, 290, 290, {}, 1, 1.0},
-        {"shallow, down and right", 3, 40, 305, 200, {}, 8, 0.25},
-        {"clipped at both ends", -100, -80, 500, 380, {40, 30, 260, 250}, 8, 0.25},
+        {"shallow, down and right", 3, 40, 305, 200, {}, 10, 0.15},
+        {"clipped at both ends", -100, -80, 500, 380, {40, 30, 260, 250}, 10, 0.15},
         {"short", 10, 10, 30, 25, {}, 1, 1.0},
         {"horizontal", 0, 150, 320, 150, {}, 1, 1.0},
     };
