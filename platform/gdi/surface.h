@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/base/geometry.h"
+#include "platform/geometry.h"
 
 namespace platform::gdi {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/geometry.h"
+#include "platform/geometry.h"
 #include "platform/host/audio.h"
 
 namespace platform::host {

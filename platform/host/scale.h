@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/geometry.h"
+#include "platform/geometry.h"
 
 namespace platform::host {
 

@@ -146,6 +146,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
         e.window = window;
         return e;
     };
+    if (input_method_ && input_method_->filter(raw)) return;
     switch (type) {
         case 0: return;  // an error for a request that may fail (a window already gone)
         case XCB_EXPOSE: {
@@ -184,6 +185,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
         case XCB_PROPERTY_NOTIFY: {
             const auto& property = *reinterpret_cast<xcb_property_notify_event_t*>(raw);
             last_time_ = property.time;
+            if (send_selection_piece(property)) return;
             HostWindow* entry = find(property.window);
             // Compositing window managers keep an icon's window mapped and only mark it.
             if (entry != nullptr && (property.atom == atom(WM_STATE) || property.atom == atom(_NET_WM_STATE))) {
@@ -207,6 +209,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             } else {
                 if (focused_ != focus.event) return;
                 focused_ = 0;
+                keys_down_.reset();  // their releases go to whoever has the focus now
                 push(EventKind::focus_lost, focus.event);
             }
             return;

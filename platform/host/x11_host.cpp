@@ -52,6 +52,7 @@ X11Host::X11Host(xcb_connection_t* connection, const X11Options& options, int wa
 
 X11Host::~X11Host() {
     audio_.reset();
+    input_method_.reset();  // it talks over the connection
     for (xcb_generic_event_t* event : deferred_) free_event(event);
     if (!lost()) {
         for (auto& [id, window] : windows_) {
@@ -327,6 +328,7 @@ WindowId X11Host::create_window(const WindowDesc& desc) {
 void X11Host::destroy_window(WindowId window) {
     HostWindow* entry = find(window);
     if (entry == nullptr) return;
+    if (input_method_) input_method_->window_gone(window);
     release_image(entry->image);
     xcb_destroy_window(c_, window);
     xcb_flush(c_);
