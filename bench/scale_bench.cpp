@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/clock_fixture.h"
-#include "clock/tick.h"
+#include "tick/tick.h"
 #include "platform/host/scale.h"
 
 namespace {
