@@ -41,22 +41,6 @@ Runtime& runtime() {
 
 int64_t host_wall_clock() { return runtime().user->host->wall_clock_us(); }
 
-// At exit the runtime ends as the statics it replaced did: the font library's memory is
-// freed, and a runtime without a host goes whole. One still started on a host is left as it
-// is, since its host may have threads of its own.
-struct EndAtExit {
-    ~EndAtExit() {
-        if (!current) return;
-        if (current->user) {
-            current->fonts.reset();
-            return;
-        }
-        delete current;
-        current = nullptr;
-    }
-};
-EndAtExit end_at_exit;
-
 }  // namespace
 
 void start_runtime(std::unique_ptr<host::Host> host) {
