@@ -10,7 +10,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/base/utf8.h"
+#include <unistd.h>
+
+#include "platform/text/utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -257,12 +259,42 @@ std::future<FcConfig*>& preloaded_config() {
     return config;
 }
 
+// The default families' files where Debian puts them. Opening them directly spares the start
+// the font configuration (its files, caches and a few hundred kilobytes of heap); it is read
+// only when another family or a character these faces lack is asked for. The weights are
+// those where the configuration's match is these same files; lighter ones ask it.
+constexpr const char* dejavu_dir = "/usr/share/fonts/truetype/dejavu/";
+constexpr int direct_min_weight = 400;
+constexpr int direct_bold_weight = 550;
+constexpr int direct_max_weight = 1000;
+struct DirectFamily {
+    const char* family;
+    const char* files[4];  // regular, bold, slanted, bold slanted
+};
+constexpr DirectFamily direct_families[] = {
+    {"DejaVu Sans", {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique"}},
+    {"DejaVu Sans Mono", {"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-Oblique", "DejaVuSansMono-BoldOblique"}},
+    {"DejaVu Serif", {"DejaVuSerif", "DejaVuSerif-Bold", "DejaVuSerif-Italic", "DejaVuSerif-BoldItalic"}},
+};
+
+std::optional<FontFile> direct_file(const FontRequest& request) {
+    if (request.weight < direct_min_weight || request.weight > direct_max_weight) return std::nullopt;
+    for (const DirectFamily& d : direct_families) {
+        if (request.family != d.family) continue;
+        const int variant = (request.weight >= direct_bold_weight ? 1 : 0) + (request.italic ? 2 : 0);
+        std::string path = std::string(dejavu_dir) + d.files[variant] + ".ttf";
+        if (access(path.c_str(), R_OK) != 0) return std::nullopt;
+        return FontFile{std::move(path), 0};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 class FontEngine {
 public:
     FontEngine() {
         ft_ok_ = FT_Init_FreeType(&library_) == 0;
-        std::future<FcConfig*>& preloaded = preloaded_config();
-        config_ = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
     }
     ~FontEngine() {
         faces_.clear();
@@ -270,6 +302,7 @@ public:
             if (face) FT_Done_Face(face);
         }
         if (ft_ok_) FT_Done_FreeType(library_);
+        if (!config_ && preloaded_config().valid()) config_ = preloaded_config().get();
         if (config_) FcConfigDestroy(config_);
     }
     FontEngine(const FontEngine&) = delete;
@@ -295,9 +328,10 @@ public:
         }
         std::unique_ptr<FontFace> made = open(file, effective, height);
         if (!made && file) {
-            // The match would not load: fall back to the default face.
-            file = find_file(FontRequest{"DejaVu Sans", request.weight, request.italic});
-            made = open(file, effective, height);
+            // The file would not load: the configuration's match, then the default face's.
+            std::optional<FontFile> matched = configured_file(request);
+            if (matched && matched->path != file->path) made = open(matched, effective, height);
+            if (!made) made = open(configured_file(FontRequest{"DejaVu Sans", request.weight, request.italic}), effective, height);
         }
         if (!made) made = std::make_unique<GlyphlessFace>(std::abs(height), effective);
         faces_.emplace_front(key, std::move(made));
@@ -307,8 +341,13 @@ public:
 
     size_t cached() const { return faces_.size(); }
 
+    std::string file_for(const LOGFONT& lf) {
+        const std::optional<FontFile> file = find_file(request_for(lf));
+        return file ? file->path : std::string();
+    }
+
     FT_Face fallback(uint32_t cp) {
-        if (!config_ || !ft_ok_) return nullptr;
+        if (!ft_ok_ || !config()) return nullptr;
         if (auto it = fallback_of_.find(cp); it != fallback_of_.end()) return it->second;
         FT_Face found = nullptr;
         FcPattern* pattern = FcPatternCreate();
@@ -348,6 +387,10 @@ private:
     // The scalable font file that best matches a pattern, which this destroys.
     std::optional<FontFile> best_match(FcPattern* pattern) {
         std::optional<FontFile> found;
+        if (!config()) {
+            FcPatternDestroy(pattern);
+            return found;
+        }
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(config_, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -365,32 +408,52 @@ private:
         return found;
     }
 
+    // The configuration, read at its first use (or taken from prepare_fonts()); null when
+    // it cannot be read.
+    FcConfig* config() {
+        if (!config_ && !config_tried_) {
+            config_tried_ = true;
+            std::future<FcConfig*>& preloaded = preloaded_config();
+            config_ = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
+        }
+        return config_;
+    }
+
     std::optional<FontFile> find_file(const FontRequest& request) {
         if (auto it = files_.find(request); it != files_.end()) return it->second;
-        std::optional<FontFile> found;
-        if (config_) {
-            FcPattern* pattern = FcPatternCreate();
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-            FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
-            FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-            found = best_match(pattern);
-        }
+        std::optional<FontFile> found = direct_file(request);
+        if (!found) found = configured_file(request);
         files_[request] = found;
         return found;
+    }
+
+    std::optional<FontFile> configured_file(const FontRequest& request) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
+        FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        return best_match(pattern);
     }
 
     FT_Library library_ = nullptr;
     bool ft_ok_ = false;
     FcConfig* config_ = nullptr;
+    bool config_tried_ = false;
     std::map<FontRequest, std::optional<FontFile>> files_;
     std::list<std::pair<FaceKey, std::unique_ptr<FontFace>>> faces_;
     std::map<std::string, FT_Face> fallbacks_;            // by file and index, kept for the run
     std::unordered_map<uint32_t, FT_Face> fallback_of_;  // by character, null: none has it
 };
 
+void FontEngineDeleter::operator()(FontEngine* engine) const { delete engine; }
+
+namespace {
+
+// The running runtime's engine, made at the first text.
 FontEngine& engine() {
-    static FontEngine instance;
-    return instance;
+    std::unique_ptr<FontEngine, FontEngineDeleter>& slot = font_engine_slot();
+    if (!slot) slot.reset(new FontEngine);
+    return *slot;
 }
 
 FT_Face fallback_face(uint32_t code_point) { return engine().fallback(code_point); }
@@ -421,9 +484,13 @@ int FontFace::max_char_width() {
 FontFace& font_face(const LOGFONT& logfont, int device_height) { return engine().face(logfont, device_height); }
 
 void prepare_fonts() {
+    // The default faces found directly need no configuration at start.
+    if (direct_file(FontRequest{"DejaVu Sans", FW_BOLD, false})) return;
     std::future<FcConfig*>& preloaded = preloaded_config();
     if (!preloaded.valid()) preloaded = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
 }
+
+std::string face_file(const LOGFONT& logfont) { return engine().file_for(logfont); }
 
 size_t cached_face_count() { return engine().cached(); }
 

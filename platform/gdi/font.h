@@ -1,5 +1,6 @@
-// Faces for LOGFONTs: found with fontconfig, drawn with FreeType, cached so that drawing
-// the same text again costs no glyph rendering.
+// Faces for LOGFONTs: the default families opened from their usual files, others found with
+// fontconfig, drawn with FreeType, cached so that drawing the same text again costs no glyph
+// rendering.
 #pragma once
 
 #include <array>
@@ -66,7 +67,17 @@ FontFace& font_face(const LOGFONT& logfont, int device_height);
 // nearly) when the first text is drawn; the first text waits for what is left.
 void prepare_fonts();
 
-// Faces currently cached; they are bounded, and freed at exit.
+// The font file the face for logfont comes from; empty when there is none.
+std::string face_file(const LOGFONT& logfont);
+
+// Faces currently cached; they are bounded, and freed when the runtime stops.
 size_t cached_face_count();
+
+// The faces and the font configuration of the running runtime, which owns them.
+class FontEngine;
+struct FontEngineDeleter {
+    void operator()(FontEngine* engine) const;
+};
+std::unique_ptr<FontEngine, FontEngineDeleter>& font_engine_slot();
 
 }  // namespace platform::gdi

@@ -222,8 +222,8 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             Event& e = push(type == XCB_BUTTON_PRESS ? EventKind::button_down : EventKind::button_up, button.event);
             e.button = button.detail == 1 ? MouseButton::left : button.detail == 2 ? MouseButton::middle
                                                                                     : MouseButton::right;
-            e.x = button.event_x;
-            e.y = button.event_y;
+            e.x = runtime(button.event_x);
+            e.y = runtime(button.event_y);
             e.shift = (button.state & XCB_MOD_MASK_SHIFT) != 0;
             e.control = (button.state & XCB_MOD_MASK_CONTROL) != 0;
             e.alt = (button.state & XCB_MOD_MASK_1) != 0;
@@ -234,8 +234,8 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             last_time_ = motion.time;
             if (find(motion.event) == nullptr) return;
             Event& e = push(EventKind::mouse_move, motion.event);
-            e.x = motion.event_x;
-            e.y = motion.event_y;
+            e.x = runtime(motion.event_x);
+            e.y = runtime(motion.event_y);
             e.shift = (motion.state & XCB_MOD_MASK_SHIFT) != 0;
             e.control = (motion.state & XCB_MOD_MASK_CONTROL) != 0;
             e.alt = (motion.state & XCB_MOD_MASK_1) != 0;
@@ -309,8 +309,8 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
         Event& e = pending_.emplace_back();
         e.kind = EventKind::moved;
         e.window = window;
-        e.x = x;
-        e.y = y;
+        e.x = runtime(x);
+        e.y = runtime(y);
     }
     const int width = configure.width;
     const int height = configure.height;
@@ -321,8 +321,8 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
         Event& e = pending_.emplace_back();
         e.kind = EventKind::resized;
         e.window = window;
-        e.width = width;
-        e.height = height;
+        e.width = runtime(width);
+        e.height = runtime(height);
     }
 }
 

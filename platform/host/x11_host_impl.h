@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/scale.h"
 #include "platform/host/system_audio.h"
 #include "platform/host/x11_host.h"
 #include "platform/host/x11_input_method.h"
@@ -176,14 +177,16 @@ inline constexpr const char* atom_names[atom_count] = {
 inline constexpr uint32_t iconic_state = 3;
 inline constexpr uint32_t normal_state = 1;
 
-// One shared-memory segment a window's presents are copied into.
+// One shared-memory segment a window's presents are copied into (device pixels), or at
+// scale 1 the runtime's framebuffer itself, which the platform then draws into directly.
 struct SharedImage {
     xcb_shm_seg_t segment = 0;
     uint32_t* pixels = nullptr;
     size_t bytes = 0;
     int width = 0;
     int height = 0;
-    bool busy = false;  // the server may still be reading it
+    bool busy = false;         // the server may still be reading it
+    bool framebuffer = false;  // the platform's framebuffer lives here: kept while the window is
     int64_t used_us = 0;
 };
 
@@ -239,6 +242,8 @@ public:
     void raise_window(WindowId window) override;
     void present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                  const Rect* rects, int count) override;
+    uint32_t* framebuffer(WindowId window, int width, int height) override;
+    void before_draw(WindowId window) override;
 
     bool poll_event(Event* event) override;
     bool wait_event(Event* event, int64_t timeout_us) override;
@@ -298,9 +303,15 @@ private:
     void ensure_compose();
     int virtual_key_of(xcb_keycode_t code);
 
-    void present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int width, int height,
-                        int stride, const std::vector<Rect>& parts);
+    void present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
+                        const std::vector<Rect>& parts);
     void present_socket(xcb_window_t window, const uint32_t* pixels, int stride, const std::vector<Rect>& parts);
+    void wait_until_read(SharedImage& image);
+    int choose_screen_scale(xcb_get_property_cookie_t resources);
+    Rect device_work_area(const Rect& screen);
+    // Runtime pixels to the screen's and back (see scale.h).
+    Rect device(const Rect& r) const { return to_device(r, scale_); }
+    int runtime(int device_coordinate) const { return to_runtime(device_coordinate, scale_); }
     bool ensure_image(SharedImage& image, int width, int height);
     void release_image(SharedImage& image);
     void drain_wake_pipe();
@@ -319,6 +330,7 @@ private:
     xcb_gcontext_t gc_ = 0;
     xcb_cursor_t cursor_ = XCB_NONE;
     xcb_atom_t atoms_[atom_count] = {};
+    int scale_ = 1;  // device pixels on a side of one runtime pixel
     int screen_width_ = 0;
     int screen_height_ = 0;
     uint8_t randr_event_ = 0;  // 0: no RandR

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include "platform/gdi/font.h"
@@ -232,6 +233,57 @@ TEST_F(Text, AnUnknownFaceStillGivesAUsableFont) {
     EXPECT_FALSE(painted().empty());
     EXPECT_FALSE(TextOut(hdc, 5, 5, nullptr, 3));
     EXPECT_FALSE(TextOut(hdc, 5, 5, "x", -1));
+}
+
+// The default faces opened straight from their files are the very files the font
+// configuration would have matched, at every weight and slant they are opened for.
+TEST(FontFiles, DefaultFacesAreTheFilesTheConfigurationMatches) {
+    horovane::testing::use_private_environment();
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(config, nullptr);
+    auto matched = [config](const char* family, int weight, bool italic) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        std::string path;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<const char*>(file);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return path;
+    };
+    struct Case {
+        const char* face;
+        BYTE pitch_and_family;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"", 0, "DejaVu Sans"},
+        {"Helv", 0, "DejaVu Sans"},
+        {"Helv", FF_ROMAN, "DejaVu Serif"},
+        {"Courier", 0, "DejaVu Sans Mono"},
+        {"Tms Rmn", 0, "DejaVu Serif"},
+        {"DejaVu Sans", 0, "DejaVu Sans"},
+    };
+    for (const Case& c : cases) {
+        for (int weight : {100, 300, 400, 500, 549, 550, 600, 700, 900}) {
+            for (bool italic : {false, true}) {
+                LOGFONT lf = logfont(16, weight, c.face);
+                lf.lfPitchAndFamily = c.pitch_and_family;
+                lf.lfItalic = italic;
+                EXPECT_EQ(face_file(lf), matched(c.family, weight, italic))
+                    << c.face << " weight " << weight << (italic ? " italic" : "");
+            }
+        }
+    }
+    FcConfigDestroy(config);
 }
 
 // The clock makes, uses and deletes its readout font every minute: that must leave no
