@@ -259,6 +259,27 @@ std::future<FcConfig*>& preloaded_config() {
     return config;
 }
 
+// The font configuration, read once for the process at its first use (or taken from
+// prepare_fonts()), so that a fresh runtime need not read it again; null when it cannot be
+// read. It is destroyed at exit: what a live one holds would look like a leak to a checker.
+struct ProcessFontConfig {
+    FcConfig* config = nullptr;
+    bool tried = false;
+    ~ProcessFontConfig() {
+        if (config) FcConfigDestroy(config);
+    }
+};
+
+FcConfig* font_config() {
+    static ProcessFontConfig loaded;
+    if (!loaded.tried) {
+        loaded.tried = true;
+        std::future<FcConfig*>& preloaded = preloaded_config();
+        loaded.config = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
+    }
+    return loaded.config;
+}
+
 // The default families' files where Debian puts them. Opening them directly spares the start
 // the font configuration (its files, caches and a few hundred kilobytes of heap); it is read
 // only when another family or a character these faces lack is asked for. The weights are
@@ -302,8 +323,7 @@ public:
             if (face) FT_Done_Face(face);
         }
         if (ft_ok_) FT_Done_FreeType(library_);
-        if (!config_ && preloaded_config().valid()) config_ = preloaded_config().get();
-        if (config_) FcConfigDestroy(config_);
+        if (preloaded_config().valid()) font_config();  // the loading thread ends before the engine
     }
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
@@ -347,7 +367,7 @@ public:
     }
 
     FT_Face fallback(uint32_t cp) {
-        if (!ft_ok_ || !config()) return nullptr;
+        if (!ft_ok_ || !font_config()) return nullptr;
         if (auto it = fallback_of_.find(cp); it != fallback_of_.end()) return it->second;
         FT_Face found = nullptr;
         FcPattern* pattern = FcPatternCreate();
@@ -387,15 +407,16 @@ private:
     // The scalable font file that best matches a pattern, which this destroys.
     std::optional<FontFile> best_match(FcPattern* pattern) {
         std::optional<FontFile> found;
-        if (!config()) {
+        FcConfig* config = font_config();
+        if (!config) {
             FcPatternDestroy(pattern);
             return found;
         }
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config_, pattern, FcMatchPattern);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
             FcChar8* path = nullptr;
             int index = 0;
             if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
@@ -406,17 +427,6 @@ private:
         }
         FcPatternDestroy(pattern);
         return found;
-    }
-
-    // The configuration, read at its first use (or taken from prepare_fonts()); null when
-    // it cannot be read.
-    FcConfig* config() {
-        if (!config_ && !config_tried_) {
-            config_tried_ = true;
-            std::future<FcConfig*>& preloaded = preloaded_config();
-            config_ = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
-        }
-        return config_;
     }
 
     std::optional<FontFile> find_file(const FontRequest& request) {
@@ -437,8 +447,6 @@ private:
 
     FT_Library library_ = nullptr;
     bool ft_ok_ = false;
-    FcConfig* config_ = nullptr;
-    bool config_tried_ = false;
     std::map<FontRequest, std::optional<FontFile>> files_;
     std::list<std::pair<FaceKey, std::unique_ptr<FontFace>>> faces_;
     std::map<std::string, FT_Face> fallbacks_;            // by file and index, kept for the run
