@@ -19,15 +19,6 @@ user::State* the_state = nullptr;
 
 constexpr char pinned_zone[] = ":/etc/localtime";
 
-// With TZ unset, glibc checks the zone file again (a stat at least) at every localtime()
-// and mktime(); named, the file is read once. The watch reads it again when it changes.
-bool pin_time_zone() {
-    if (std::getenv("TZ") != nullptr) return false;
-    setenv("TZ", pinned_zone, 1);
-    tzset();
-    return true;
-}
-
 // glibc reads the zone again only when TZ names another one: name another for a moment.
 void reread_time_zone() {
     setenv("TZ", "UTC0", 1);
@@ -41,6 +32,15 @@ int64_t host_wall_clock() {
 }
 
 }  // namespace
+
+// With TZ unset, glibc checks the zone file again (a stat at least) at every localtime()
+// and mktime(); named, the file is read once. The watch reads it again when it changes.
+bool pin_time_zone() {
+    if (std::getenv("TZ") != nullptr) return false;
+    setenv("TZ", pinned_zone, 1);
+    tzset();
+    return true;
+}
 
 void start_runtime(std::unique_ptr<host::Host> host) {
     assert(host && "the runtime needs a host");
