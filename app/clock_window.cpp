@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "clock/state.h"
-#include "clock/tick.h"
+#include "tick/tick.h"
 #include "face/geometry.h"
 #include "settings/intl.h"
 #include "settings/settings.h"
@@ -34,8 +34,8 @@ void OnDestroy(HWND hwnd) {
 }
 
 void OnSize(HWND hwnd, LPARAM lParam) {
-    clockState.clientWidth = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)));
-    clockState.clientHeight = static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)));
+    clockState.clientWidth = SignedLowWord(lParam);
+    clockState.clientHeight = SignedHighWord(lParam);
     const int16_t smaller = std::min(clockState.clientWidth, clockState.clientHeight);
     faceGeometry.scale = static_cast<float>(smaller) * FACE_SCALE_PER_PIXEL;
     BuildFacePoints();
@@ -43,14 +43,16 @@ void OnSize(HWND hwnd, LPARAM lParam) {
 }
 
 void OnPaint(HWND hwnd) {
-    if (clockState.adjustMode != 2) InvalidateRect(hwnd, nullptr, TRUE);
+    if (clockState.adjustMode != ADJUST_CHANGED) InvalidateRect(hwnd, nullptr, TRUE);
     ClockTick(hwnd, clockState.clientWidth, clockState.clientHeight, true);
 }
 
 }  // namespace
 
 void RefreshShowState(HWND hwnd) {
-    clockState.showState = IsIconic(hwnd) ? 2 : IsZoomed(hwnd) ? 1 : 0;
+    clockState.showState = IsIconic(hwnd)   ? SHOW_STATE_MINIMIZED
+                           : IsZoomed(hwnd) ? SHOW_STATE_MAXIMIZED
+                                            : SHOW_STATE_NORMAL;
 }
 
 bool FitsSizeTest(const RECT& outer) {

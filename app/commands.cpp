@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr WPARAM DRAG_COMMAND = 0xF01F;     // SC_MOVE with its low four bits set
-constexpr UINT SWP_TOPMOST_SHOW = 0x0043;   // SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW
+constexpr WPARAM DRAG_COMMAND = SC_MOVE | 0x000F;  // with its low four bits set, as a drag asks
+constexpr UINT SWP_TOPMOST_SHOW = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW;
 
 // The modal dialogs of the table: command, template, procedure.
 struct ModalCommand {
@@ -34,16 +34,16 @@ UINT Enabled(bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED); }
 // Before the popup opens: whether the hidden items may open now, and every item's state.
 void PreparePopupMenu() {
     ClockState& c = clockState;
-    c.weekItemEnabled = c.hiddenGate != 0 && KeyIsDown(VK_SHIFT) ? 1 : 0;
+    c.weekItemEnabled = c.hiddenGate != HIDDEN_GATE_SHUT && KeyIsDown(VK_SHIFT) ? 1 : 0;
     c.yearItemEnabled =
-        c.hiddenGate == 2 && KeyIsDown(VK_CONTROL) && c.aboutCount == ABOUT_COUNT_FOR_YEAR_ITEM ? 1 : 0;
+        c.hiddenGate == HIDDEN_GATE_WEEK_AND_YEAR && KeyIsDown(VK_CONTROL) && c.aboutCount == ABOUT_COUNT_FOR_YEAR_ITEM ? 1 : 0;
     if (c.yearItemEnabled) c.aboutCount = 0;
     EnableMenuItem(c.popupMenu, CMD_COLOR, Enabled(c.colorDialogOpen == 0));
     CheckMenuItem(c.popupMenu, CMD_TOPMOST, Checked(c.topMost != 0));
     EnableMenuItem(c.popupMenu, CMD_WEEK_SPRING, Enabled(c.weekItemEnabled == 1));
-    CheckMenuItem(c.popupMenu, CMD_WEEK_SPRING, Checked(c.windMode == 1));
+    CheckMenuItem(c.popupMenu, CMD_WEEK_SPRING, Checked(c.windMode == WIND_WEEK));
     EnableMenuItem(c.popupMenu, CMD_YEAR_SPRING, Enabled(c.yearItemEnabled == 1));
-    CheckMenuItem(c.popupMenu, CMD_YEAR_SPRING, Checked(c.windMode == 2));
+    CheckMenuItem(c.popupMenu, CMD_YEAR_SPRING, Checked(c.windMode == WIND_YEAR));
 }
 
 // Client coordinates of the clock window; the left edge of the menu goes there, and the
@@ -90,8 +90,8 @@ LRESULT RestoreToSavedRectangle(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 DWORD StyleOfFrame(int16_t frameStyle) {
     switch (frameStyle) {
-    case 0: return FRAME_STYLE_STANDARD;
-    case 1: return FRAME_STYLE_BORDER;
+    case FRAME_STANDARD: return FRAME_STYLE_STANDARD;
+    case FRAME_SIZING_BORDER: return FRAME_STYLE_BORDER;
     default: return FRAME_STYLE_NONE;
     }
 }
@@ -105,7 +105,7 @@ bool TranslateCommandKey(HWND hwnd, WPARAM virtualKey) {
 }
 
 void StartDrag(HWND hwnd, LPARAM lParam) {
-    if (clockState.frameStyle == 0) return;
+    if (clockState.frameStyle == FRAME_STANDARD) return;
     RECT outer;
     GetWindowRect(hwnd, &outer);
     if (!FitsSizeTest(outer)) return;
@@ -113,7 +113,7 @@ void StartDrag(HWND hwnd, LPARAM lParam) {
 }
 
 void CycleFrameStyle(HWND hwnd) {
-    clockState.frameStyle = static_cast<int16_t>((clockState.frameStyle + 1) % 3);
+    clockState.frameStyle = static_cast<int16_t>((clockState.frameStyle + 1) % FRAME_KIND_COUNT);
     const bool maximized = IsZoomed(hwnd);
     SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(StyleOfFrame(clockState.frameStyle)));
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_RECOMPUTE_FRAME);
@@ -122,8 +122,7 @@ void CycleFrameStyle(HWND hwnd) {
 
 void OpenPopupMenu(HWND hwnd, LPARAM lParam) {
     PreparePopupMenu();
-    TrackPopupAt(hwnd, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                 static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam))));
+    TrackPopupAt(hwnd, SignedLowWord(lParam), SignedHighWord(lParam));
 }
 
 // A key message's lParam holds the repeat count and the scan code, not a point: the menu
@@ -131,17 +130,6 @@ void OpenPopupMenu(HWND hwnd, LPARAM lParam) {
 void OpenPopupMenuFromKey(HWND hwnd) {
     PreparePopupMenu();
     TrackPopupAt(hwnd, 0, 0);
-}
-
-void UpdateHiddenGate() {
-    ClockState& c = clockState;
-    if (c.minute % 2 == 0) {
-        c.hiddenGate = 0;
-    } else if (c.month == HIDDEN_GATE_MONTH && c.day == HIDDEN_GATE_DAY && c.hourPos % 2 == 1) {
-        c.hiddenGate = 2;
-    } else {
-        c.hiddenGate = 1;
-    }
 }
 
 LRESULT RunCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -156,8 +144,8 @@ LRESULT RunCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case CMD_COLOR: OpenColorDialog(hwnd); return 0;
     case CMD_TOPMOST: ToggleTopMost(hwnd); return 0;
     case CMD_WIPE: WipeFace(hwnd); return 0;
-    case CMD_WEEK_SPRING: ToggleSpring(1, NEJI_CAPACITY_WEEK); return 0;
-    case CMD_YEAR_SPRING: ToggleSpring(2, NEJI_CAPACITY_YEAR); return 0;
+    case CMD_WEEK_SPRING: ToggleSpring(WIND_WEEK, NEJI_CAPACITY_WEEK); return 0;
+    case CMD_YEAR_SPRING: ToggleSpring(WIND_YEAR, NEJI_CAPACITY_YEAR); return 0;
     case SC_RESTORE: return RestoreToSavedRectangle(hwnd, message, wParam, lParam);
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }

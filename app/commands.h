@@ -4,25 +4,10 @@
 #pragma once
 
 #include "platform/win16.h"
+#include "res/names.h"  // the command ids
 
-inline constexpr UINT CMD_EXIT = 0;
-inline constexpr UINT CMD_ABOUT = 1;
-inline constexpr UINT CMD_COLOR = 2;
-inline constexpr UINT CMD_CHARACTERS = 3;
-inline constexpr UINT CMD_TOPMOST = 4;
-inline constexpr UINT CMD_SIGNAL = 5;
-inline constexpr UINT CMD_ALARM = 6;
-inline constexpr UINT CMD_TIMER = 7;
-inline constexpr UINT CMD_WIND = 11;
-inline constexpr UINT CMD_ADJUST = 12;
-inline constexpr UINT CMD_WIPE = 13;
-inline constexpr UINT CMD_WEEK_SPRING = 31;
-inline constexpr UINT CMD_YEAR_SPRING = 32;
-
-// The hidden items open only on this day of the year, in an odd minute while the hour hand
-// stands on an odd mark; the one-year item also wants the About box confirmed this often.
-inline constexpr int16_t HIDDEN_GATE_MONTH = 11;
-inline constexpr int16_t HIDDEN_GATE_DAY = 17;
+// The one-year item, when the hidden gate lets it open, also wants the About box confirmed
+// this often.
 inline constexpr int16_t ABOUT_COUNT_FOR_YEAR_ITEM = 3;
 
 // The window style of a frame style: 0 standard, 1 sizing border only, anything else none.
@@ -37,8 +22,6 @@ void CycleFrameStyle(HWND hwnd);
 // A right press (lParam the client point), or Insert (placed over the window).
 void OpenPopupMenu(HWND hwnd, LPARAM lParam);
 void OpenPopupMenuFromKey(HWND hwnd);
-// The last step of a tick: whether the hidden items may open.
-void UpdateHiddenGate();
 // Menu and system commands, compared whole; the result is the window procedure's.
 LRESULT RunCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The start-up additions to the window's system menu; keeps the handle in systemMenu.

@@ -1,5 +1,6 @@
 // Start-up and the message loop.
 #include <algorithm>
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/commands.h"
@@ -11,7 +12,15 @@
 
 namespace {
 
-void RegisterClockClass(HINSTANCE instance) {
+// Why start-up ends before the clock runs: said on stderr, ended with a failure.
+constexpr int START_FAILED = 1;
+
+int EndStart(const char* why) {
+    std::fprintf(stderr, "horovane: %s\n", why);
+    return START_FAILED;
+}
+
+BOOL RegisterClockClass(HINSTANCE instance) {
     WNDCLASS wc;
     wc.style = CLOCK_CLASS_STYLE;
     wc.lpfnWndProc = ClockWndProc;
@@ -23,7 +32,7 @@ void RegisterClockClass(HINSTANCE instance) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszMenuName = nullptr;
     wc.lpszClassName = CLOCK_CLASS;
-    RegisterClass(&wc);
+    return RegisterClass(&wc);
 }
 
 void PrepareReadoutFont() {
@@ -62,8 +71,8 @@ void FitSavedRectangle() {
 
 void ShowClockWindow(HWND hwnd, int show) {
     switch (clockState.showState) {
-    case 0: ShowWindow(hwnd, show); break;
-    case 1: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+    case SHOW_STATE_NORMAL: ShowWindow(hwnd, show); break;
+    case SHOW_STATE_MAXIMIZED: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     default: ShowWindow(hwnd, SW_SHOWMINIMIZED); break;
     }
     UpdateWindow(hwnd);
@@ -94,7 +103,7 @@ int RunMessageLoop(HWND hwnd) {
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     // 1, 2. The class, once for all instances, and the instance.
-    if (!previous) RegisterClockClass(instance);
+    if (!previous && !RegisterClockClass(instance)) return EndStart("cannot register the clock's window class");
     clockState.appInstance = instance;
     // 3 to 6. Random generator, settings, face points, readout font.
     SeedRandom(1);
@@ -106,6 +115,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     FitSavedRectangle();
     HWND hwnd = CreateWindow(CLOCK_CLASS, CLOCK_TITLE, FRAME_STYLE_STANDARD, clockState.xPosi, clockState.yPosi,
                              clockState.xSize, clockState.ySize, nullptr, nullptr, instance, nullptr);
+    if (!hwnd) return EndStart("cannot create the clock window");
     // 8. The one-second timer.
     if (!SetTimer(hwnd, CLOCK_TIMER_ID, CLOCK_TIMER_PERIOD, nullptr)) {
         MessageBox(hwnd, "Too many clocks or timers !", CLOCK_TITLE, MB_ICONEXCLAMATION | MB_OK);
@@ -115,13 +125,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     ExtendSystemMenu(hwnd);
     // 10. A minimised start shows the standard frame.
     if (show == SW_SHOWMINNOACTIVE) {
-        clockState.showState = 2;
-        clockState.frameStyle = 0;
+        clockState.showState = SHOW_STATE_MINIMIZED;
+        clockState.frameStyle = FRAME_STANDARD;
     }
     // 11. The saved frame style.
-    if (clockState.frameStyle == 1) {
+    if (clockState.frameStyle == FRAME_SIZING_BORDER) {
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_BORDER));
-    } else if (clockState.frameStyle != 0) {
+    } else if (clockState.frameStyle != FRAME_STANDARD) {
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_NONE));
     }
     // 12. Always on top or not, with the frame recomputed.

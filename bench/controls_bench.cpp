@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/clock_fixture.h"
-#include "platform/dialog_resources.h"
+#include "platform/user/dialog_resources.h"
 
 namespace {
 

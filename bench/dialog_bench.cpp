@@ -35,7 +35,7 @@ void BM_OpenDialog(benchmark::State& state) {
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         state.PauseTiming();
         DestroyWindow(dialog);
-        clockState.adjustMode = 0;
+        clockState.adjustMode = ADJUST_CLOSED;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         state.ResumeTiming();
     }

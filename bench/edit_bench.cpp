@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/dialog_resources.h"
 #include "platform/host/headless_host.h"
 #include "platform/runtime.h"
+#include "platform/user/dialog_resources.h"
 #include "platform/win16.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/clock_fixture.h"
-#include "clock/tick.h"
+#include "tick/tick.h"
 
 namespace {
 

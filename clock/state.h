@@ -1,5 +1,6 @@
-// The one record of everything the clock knows: its settings, the mechanism's state, the
-// calendar fields now and at the previous tick, the counters, dialog memory and shell handles.
+// The one record of everything the clock knows, and the named values of its modes: the
+// settings, the running state (the clock's time and calendar fields now and at the previous
+// tick, the counters, the events) and the shell's handles.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,38 @@ inline constexpr int32_t NEJI_CAPACITY_YEAR = 36000000;
 
 inline constexpr int16_t MAX_GOMI = 30000;  // the most dust the tick counts
 
+// timerLeft: seconds left while a countdown runs (0 to TIMER_RUNNING_MAX), else a state.
+inline constexpr int16_t TIMER_RUNNING_MAX = 6000;
 inline constexpr int16_t TIMER_RINGING = 9997;
 inline constexpr int16_t TIMER_STOPPED = 9998;
 inline constexpr int16_t TIMER_IDLE = 9999;
+
+// frameStyle: the window's frame.
+inline constexpr int16_t FRAME_STANDARD = 0;       // caption and sizing border
+inline constexpr int16_t FRAME_SIZING_BORDER = 1;  // a sizing border without a caption
+inline constexpr int16_t FRAME_NONE = 2;
+inline constexpr int16_t FRAME_KIND_COUNT = 3;
+
+// showState: how the window was last shown.
+inline constexpr int16_t SHOW_STATE_NORMAL = 0;
+inline constexpr int16_t SHOW_STATE_MAXIMIZED = 1;
+inline constexpr int16_t SHOW_STATE_MINIMIZED = 2;
+
+// windMode: the spring, each with its capacity; the two long ones are also bits, as the
+// commands that switch them toggle.
+inline constexpr int16_t WIND_NORMAL = 0;
+inline constexpr int16_t WIND_WEEK = 1;
+inline constexpr int16_t WIND_YEAR = 2;
+
+// adjustMode: the adjust-time dialog.
+inline constexpr int16_t ADJUST_CLOSED = 0;
+inline constexpr int16_t ADJUST_OPEN = 1;
+inline constexpr int16_t ADJUST_CHANGED = 2;  // open, and it changed a value since the last tick
+
+// hiddenGate: which of the popup menu's hidden items may open now.
+inline constexpr int16_t HIDDEN_GATE_SHUT = 0;
+inline constexpr int16_t HIDDEN_GATE_WEEK = 1;           // the one-week spring, with Shift
+inline constexpr int16_t HIDDEN_GATE_WEEK_AND_YEAR = 2;  // also the one-year spring, with Ctrl
 
 inline constexpr int COLOR_BACK = 0;
 inline constexpr int COLOR_HAND = 1;
@@ -29,7 +59,7 @@ inline constexpr int ALARM_COUNT = 10;
 inline constexpr int WAV_PATH_SIZE = 260;
 inline constexpr int ALARM_MESSAGE_SIZE = 81;
 
-struct ColorValue {
+struct ColorValue {  // 0..255 each; only the low 8 bits count when painting
     int16_t red = 0;
     int16_t green = 0;
     int16_t blue = 0;
@@ -38,96 +68,100 @@ struct ColorValue {
 struct AlarmEntry {
     int16_t on = 0;      // bit 0 armed; bit 1 also sound when its time has passed
     int16_t type = 0;    // 0 on a date, 1 on weekdays, 2 every day
-    int16_t month = 0;
-    int16_t day = 0;
-    int16_t hour = 0;
-    int16_t minute = 0;
-    int16_t week = 0;    // 0x40 Sunday ... 0x01 Saturday
-    char mes[ALARM_MESSAGE_SIZE] = {};
-    char wav[WAV_PATH_SIZE] = {};
+    int16_t month = 0;   // of a date alarm, 1..12, or 0 for every month
+    int16_t day = 0;     // of a date alarm, day of the month
+    int16_t hour = 0;    // 0..23
+    int16_t minute = 0;  // 0..59
+    int16_t week = 0;    // weekdays of a weekday alarm: 0x40 Sunday ... 0x01 Saturday
+    char mes[ALARM_MESSAGE_SIZE] = {};  // the message shown when it goes off
+    char wav[WAV_PATH_SIZE] = {};       // the sound file, empty for none
     int32_t next = 0;    // due time, minutes since 1970
 };
 
+// Times are seconds on the scale of time() unless said otherwise; "the clock's time" is
+// clockTime, the computer's time plus the offset. Widths are those of the stored values.
 struct ClockState {
-    // Window and appearance settings.
-    int16_t xPosi = 0;
-    int16_t yPosi = 0;
-    int16_t xSize = 0;
-    int16_t ySize = 0;
-    int16_t dateStyle = 0;
-    int16_t timeStyle = 0;
-    int16_t frameStyle = 0;
-    int16_t showState = 0;
-    int16_t topMost = 0;
-    ColorValue colors[COLOR_SLOTS] = {};
-    int16_t italic = 0;
+    // ---- Settings, section RurUdoro: the window and its looks ----
+    int16_t xPosi = 0;       // saved window rectangle, outer frame: left, screen pixels
+    int16_t yPosi = 0;       // top, screen pixels
+    int16_t xSize = 0;       // width, pixels
+    int16_t ySize = 0;       // height, pixels
+    int16_t dateStyle = 0;   // style of the date line, 0..4, 0 none
+    int16_t timeStyle = 0;   // style of the digital time line, 0..4, 0 none
+    int16_t frameStyle = 0;  // FRAME_STANDARD, FRAME_SIZING_BORDER or FRAME_NONE
+    int16_t showState = 0;   // SHOW_STATE_NORMAL, _MAXIMIZED or _MINIMIZED, as last shown
+    int16_t topMost = 0;     // kept above other windows; any non-zero value is on
+    ColorValue colors[COLOR_SLOTS] = {};  // by slot, COLOR_BACK to COLOR_CHAR
+    int16_t italic = 0;      // readout font attributes, 0 or 1 each
     int16_t underline = 0;
     int16_t bold = 0;
 
-    // Mechanism settings.
-    int32_t neji = 0;
-    int32_t nejiCapacity = NEJI_CAPACITY_NORMAL;
-    int16_t windMode = 0;
-    int32_t defTime = 0;
-    int32_t endTime = 0;
-    int16_t gomi = 0;
-    int32_t clsTime = 0;
+    // ---- Settings, section RurUdoro: the mechanism ----
+    int32_t neji = 0;                              // seconds of running left in the spring
+    int32_t nejiCapacity = NEJI_CAPACITY_NORMAL;   // seconds the spring holds, by windMode
+    int16_t windMode = 0;                          // WIND_NORMAL, WIND_WEEK or WIND_YEAR
+    int32_t defTime = 0;   // offset added to the computer's time to give the clock's time
+    int32_t endTime = 0;   // running: the clock's time at the last tick; standing: where it stands
+    int16_t gomi = 0;      // specks of dust on the face, 0..MAX_GOMI as the tick counts them
+    int32_t clsTime = 0;   // computer time of the last wipe (follows it while gomi is 0); seeds the dust
 
-    // Signal, timer and alarm settings.
-    int16_t signalOn = 0;
-    int16_t signalN = 0;
-    int16_t signalOn30 = 0;
-    char signalWav[WAV_PATH_SIZE] = {};
-    char signalWav3[WAV_PATH_SIZE] = {};
-    int16_t timerTime = 0;
-    char timerWav[WAV_PATH_SIZE] = {};
-    AlarmEntry alarms[ALARM_COUNT] = {};
+    // ---- Settings, section ALARM: signals, countdown, alarms ----
+    int16_t signalOn = 0;                // hourly signals on, 0 or 1
+    int16_t signalN = 0;                 // signal pattern, 0..3
+    int16_t signalOn30 = 0;              // half-hour signal on, 0 or 1
+    char signalWav[WAV_PATH_SIZE] = {};  // sound of signal A, empty for none
+    char signalWav3[WAV_PATH_SIZE] = {}; // sound of signal B
+    int16_t timerTime = 0;               // the countdown length last entered, minutes
+    char timerWav[WAV_PATH_SIZE] = {};   // sound when a countdown runs out
+    AlarmEntry alarms[ALARM_COUNT] = {}; // numbered 1..10 to the user
 
-    // Clock time and its calendar fields.
-    int32_t clockTime = 0;
-    int32_t prevClockTime = 0;
-    int16_t year = 0;
-    int16_t month = 0;
-    int16_t weekday = 0;
-    int16_t day = 0;
-    int16_t hour = 0;
-    int16_t hourPos = 0;
-    int16_t minute = 0;
-    int16_t second = 0;
-    int16_t prevYear = -1;
-    int16_t prevMonth = -1;
+    // ---- Running state: the clock's time and its calendar fields (never saved) ----
+    int32_t clockTime = 0;       // the time the clock shows, 0..latestTime after each tick
+    int32_t prevClockTime = 0;   // clockTime at the end of the previous tick
+    int16_t year = 0;            // of clockTime: years since 1900 modulo 100
+    int16_t month = 0;           // 1..12
+    int16_t weekday = 0;         // 0..6, 0 Sunday
+    int16_t day = 0;             // 1..31
+    int16_t hour = 0;            // 0..23
+    int16_t hourPos = 0;         // the hour hand's face point, 0..59
+    int16_t minute = 0;          // 0..59
+    int16_t second = 0;          // the second hand's, 0..59 (even only while the spring is weak)
+    int16_t prevYear = -1;       // the six fields above as the previous tick left them;
+    int16_t prevMonth = -1;      // -1 before the first tick
     int16_t prevDay = -1;
     int16_t prevHourPos = -1;
     int16_t prevMinute = -1;
     int16_t prevSecond = -1;
-    int16_t tickCount = 0;
-    uint32_t randomState = 1;
+    int16_t tickCount = 0;       // ticks modulo 60; each wrap to 0 adds a speck of dust
+    uint32_t randomState = 1;    // the random generator's state
 
-    // Mechanism and event run-time state.
-    int16_t adjustMode = 0;
-    int16_t specksDrawn = 0;
-    int16_t timerLeft = TIMER_IDLE;
-    int32_t timerEnd = 0;
-    int16_t timerMinutes = 0;
-    int16_t pendingSignalA = 0;
-    int16_t pendingSignalB = 0;
+    // ---- Running state: the mechanism and the events ----
+    int16_t adjustMode = 0;      // ADJUST_CLOSED, ADJUST_OPEN or ADJUST_CHANGED
+    int16_t specksDrawn = 0;     // specks drawn in this pass of the dust, 0..gomi + 1
+    int16_t timerLeft = TIMER_IDLE;  // countdown seconds left, 0..TIMER_RUNNING_MAX, or a TIMER_ state
+    int32_t timerEnd = 0;        // the clock's time at which the running countdown ends
+    int16_t timerMinutes = 0;    // the running countdown's length, minutes, for its message
+    int16_t pendingSignalA = 0;  // sounds of signal A still to play, one a tick
+    int16_t pendingSignalB = 0;  // sounds of signal B still to play
 
-    // Shell state.
-    int16_t clientWidth = 0;
+    // ---- Running state: the shell ----
+    int16_t clientWidth = 0;      // the clock window's client area, pixels, from the last size change
     int16_t clientHeight = 0;
-    int16_t hiddenGate = 0;
-    int16_t weekItemEnabled = 0;
-    int16_t yearItemEnabled = 0;
-    int16_t aboutCount = 0;
-    HWND colorDialog;
-    int16_t colorDialogOpen = 0;
-    HINSTANCE appInstance;
-    HMENU popupMenu;
-    HMENU systemMenu;
-    HICON appIcon;
-    HBITMAP tileBitmap;
-    HBRUSH dialogBrush;
-    LOGFONT readoutFont;
+    int16_t hiddenGate = 0;       // HIDDEN_GATE_SHUT, _WEEK or _WEEK_AND_YEAR
+    int16_t weekItemEnabled = 0;  // whether the hidden items were enabled when the popup last
+    int16_t yearItemEnabled = 0;  // opened, 0 or 1
+    int16_t aboutCount = 0;       // confirmations of the About box since the year item last opened
+
+    // ---- Handles (run time) ----
+    HWND colorDialog;             // the modeless colour dialog while it exists
+    int16_t colorDialogOpen = 0;  // 1 from the colour dialog's start until it closes
+    HINSTANCE appInstance;     // the running program, for resources and dialogs
+    HMENU popupMenu;           // the first submenu of PopMenu
+    HMENU systemMenu;          // the clock window's system menu, with the clock's additions
+    HICON appIcon;             // "rurudoro", shown while a minimised clock is dragged
+    HBITMAP tileBitmap;        // the 8 x 8 "wexbmp"
+    HBRUSH dialogBrush;        // the pattern brush made from it, behind every dialog
+    LOGFONT readoutFont;       // the readouts' font, filled before each use
     // What the readouts last covered, face-centre pixels (empty: nothing): the date and time
     // boxes are cleared at least that wide, and a countdown readout clears what its longer
     // predecessor covered.
@@ -135,18 +169,18 @@ struct ClockState {
     RECT timeLineBox;
     RECT timerReadoutBox;
 
-    // Regional formats.
-    int16_t iDate = 0;
-    int16_t timeFormat = 0;
-    char sDate[2] = {};
-    char sTime[2] = {};
-    char s1159[5] = {};
-    char s2359[5] = {};
+    // ---- Settings read from WIN.INI [intl] (never saved) ----
+    int16_t iDate = 0;       // date order
+    int16_t timeFormat = 0;  // iTimePrefix x 2 + iTime, 0..3
+    char sDate[2] = {};      // date separator
+    char sTime[2] = {};      // time separator
+    char s1159[5] = {};      // morning designator
+    char s2359[5] = {};      // afternoon designator
 
-    // Dialog memory.
-    int16_t windAngle = 30;
-    int16_t colorSlot = 0;
-    int16_t alarmIndex = 0;
+    // ---- Dialog memory (run time): kept between openings of the dialogs ----
+    int16_t windAngle = 30;  // the winding key's angle in the wind dialog, degrees
+    int16_t colorSlot = 0;   // the colour dialog's slot, 0..4
+    int16_t alarmIndex = 0;  // the alarm dialog's alarm, 0..9
 };
 
 // The program-wide instance.

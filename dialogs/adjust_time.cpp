@@ -50,7 +50,7 @@ bool WithinClockRange(int64_t time) { return time >= 0 && time <= latestTime; }
 void OpenAdjustTime(HWND dialog) {
     ClockState& c = clockState;
     PlaceDialog(dialog);
-    c.adjustMode = 1;
+    c.adjustMode = ADJUST_OPEN;
     adjustDialog = {c.neji, c.defTime, c.endTime, 0};
     RefreshClockWindow(dialog, FALSE);
 }
@@ -67,7 +67,7 @@ BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
         return FALSE;
     }
     // 2.
-    c.adjustMode = 2;
+    c.adjustMode = ADJUST_CHANGED;
     // 3 to 5. A stopped clock moves its stop time, a running one its offset, within the range.
     const int64_t step = static_cast<int64_t>(direction) * StepOfControl(GetDlgCtrlID(scrollBar));
     if (step != 0) {
@@ -101,7 +101,7 @@ void ConfirmAdjustTime(HWND dialog) {
     EndDialog(dialog, DIALOG_RESULT);
     // 2. The reserve comes back, which also ends a pause.
     c.neji = adjustDialog.neji;
-    c.adjustMode = 0;
+    c.adjustMode = ADJUST_CLOSED;
     // 3, 4. The alarms follow the new time, so none passed over sounds.
     c.clockTime = static_cast<int32_t>(static_cast<int64_t>(GetComputerTime()) + c.defTime);
     for (int i = 0; i < ALARM_COUNT; ++i) c.alarms[i].next = NextAlarmTime(i);
@@ -117,7 +117,7 @@ void CancelAdjustTime(HWND dialog) {
     c.endTime = adjustDialog.endTime;
     EndDialog(dialog, DIALOG_RESULT);
     c.neji = adjustDialog.neji;
-    c.adjustMode = 0;
+    c.adjustMode = ADJUST_CLOSED;
     RefreshClockWindow(dialog, FALSE);
 }
 

@@ -120,7 +120,7 @@ BOOL ChooseAlarm(HWND dialog, WPARAM code, LPARAM lParam) {
     case SB_LINEDOWN:
     case SB_PAGEDOWN: index = index < ALARM_COUNT - 1 ? index + 1 : ALARM_COUNT - 1; break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: index = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))); break;
+    case SB_THUMBTRACK: index = SignedLowWord(lParam); break;
     case SB_TOP: index = 0; break;
     case SB_BOTTOM: index = ALARM_COUNT - 1; break;
     default: return FALSE;
@@ -188,7 +188,7 @@ BOOL AlarmCommand(HWND dialog, int id, WORD notification) {
         case PATH_FIELD: ReadPathField(dialog, id, a.wav); break;
         case BROWSE_BUTTON: {
             char caption[WAV_CAPTION_SIZE];
-            wsprintf(caption, "%s - Alarm<%d> WAV Sound", PROGRAM_NAME, clockState.alarmIndex + 1);
+            wsprintf(caption, "%s - Alarm<%d> WAV Sound", PRODUCT_NAME, clockState.alarmIndex + 1);
             BrowseIntoField(dialog, browse, caption, a.wav, PATH_FIELD);
             break;
         }

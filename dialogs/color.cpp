@@ -58,7 +58,7 @@ BOOL MixComponent(HWND dialog, WPARAM code, LPARAM lParam) {
     case SB_PAGEUP: v = LineUp(v - PAGE + (v == MOST ? 1 : 0)); break;
     case SB_PAGEDOWN: v = LineDown(v + PAGE); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: v = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))); break;
+    case SB_THUMBTRACK: v = SignedLowWord(lParam); break;
     case SB_TOP: v = 0; break;
     case SB_BOTTOM: v = MOST; break;
     default: return FALSE;

@@ -19,10 +19,10 @@ POINT DialogPlacement(int16_t showState, int16_t xPosi, int16_t xSize, const REC
     int x = 0;
     int y = 0;
     // 1. By the clock's show state.
-    if (showState == 1) {
+    if (showState == SHOW_STATE_MAXIMIZED) {
         x = screenWidth * 3 / 5;
         y = screenHeight / 2;
-    } else if (showState == 2) {
+    } else if (showState == SHOW_STATE_MINIMIZED) {
         x = dialog.left + 50;
         y = dialog.top - 100;
     } else {

@@ -56,7 +56,7 @@ void ToggleFlag(HWND dialog, int id, int16_t& flag) {
 
 void Browse(HWND dialog, bool soundA) {
     char caption[WAV_CAPTION_SIZE];
-    wsprintf(caption, soundA ? "%s - Signal [A] WAV Sound" : "%s - Signal [B] WAV Sound", PROGRAM_NAME);
+    wsprintf(caption, soundA ? "%s - Signal [A] WAV Sound" : "%s - Signal [B] WAV Sound", PRODUCT_NAME);
     BrowseIntoField(dialog, browse, caption, soundA ? work.wavA : work.wavB, soundA ? SOUND_A_FIELD : SOUND_B_FIELD);
 }
 

@@ -20,7 +20,6 @@ constexpr int BROWSE_BUTTON = 91;
 constexpr int TEST_BUTTON = 93;
 constexpr int16_t QUICK_MINUTES[] = {1, 3, 5, 10};
 constexpr int16_t MOST_MINUTES = 99;
-constexpr int16_t LONGEST_RUN = 6000;  // seconds: above this, timerLeft is a state
 
 struct TimerWork {
     int16_t minutes = 0;
@@ -38,7 +37,7 @@ void OpenTimer(HWND dialog) {
     SetDlgItemInt(dialog, MINUTES_FIELD, static_cast<UINT>(work.minutes), TRUE);
     SetDlgItemText(dialog, PATH_FIELD, work.wav);
     SendDlgItemMessage(dialog, PATH_FIELD, EM_LIMITTEXT, WAV_PATH_SIZE, 0);
-    if (c.timerLeft <= LONGEST_RUN) EnableWindow(GetDlgItem(dialog, STOP_BUTTON), TRUE);
+    if (c.timerLeft <= TIMER_RUNNING_MAX) EnableWindow(GetDlgItem(dialog, STOP_BUTTON), TRUE);
 }
 
 int16_t WithinRange(int16_t minutes) {
@@ -100,7 +99,7 @@ BOOL TimerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case PATH_FIELD: ReadPathField(dialog, id, work.wav); return TRUE;
         case BROWSE_BUTTON:
             char caption[WAV_CAPTION_SIZE];
-            wsprintf(caption, "%s - Timer WAV Sound", PROGRAM_NAME);
+            wsprintf(caption, "%s - Timer WAV Sound", PRODUCT_NAME);
             BrowseIntoField(dialog, browse, caption, work.wav, PATH_FIELD);
             return TRUE;
         case TEST_BUTTON: TestSound(work.wav); return TRUE;

@@ -4,8 +4,8 @@
 
 #include "clock/state.h"
 #include "platform/win16.h"
+#include "res/names.h"  // PRODUCT_NAME, the %s of every browse caption
 
-inline constexpr char PROGRAM_NAME[] = "Horovane";  // the %s of every browse caption
 inline constexpr int WAV_TITLE_SIZE = 512;
 inline constexpr int WAV_CAPTION_SIZE = 50;
 

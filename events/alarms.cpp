@@ -3,10 +3,10 @@
 #include "clock/state.h"
 #include "events/alarm_time.h"
 #include "events/sound.h"
+#include "res/names.h"
 
 namespace {
 
-constexpr const char* PRODUCT_NAME = "Horovane";
 constexpr const char* WEEKDAY_NAMES[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                                           "Saturday"};
 constexpr const char* MONTH_NAMES[12] = {"January", "February", "March",     "April",   "May",      "June",

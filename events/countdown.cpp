@@ -2,13 +2,7 @@
 
 #include "clock/state.h"
 #include "events/sound.h"
-
-namespace {
-
-constexpr int16_t TIMER_RUNNING_MAX = 6000;
-constexpr const char* PRODUCT_NAME = "Horovane";
-
-}  // namespace
+#include "res/names.h"
 
 void CountDownTimer() {
     ClockState& c = clockState;

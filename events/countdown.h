@@ -3,7 +3,7 @@
 
 #include "platform/win16.h"
 
-// Where a countdown set back beyond the running range parks: above 6000 and none of the
+// Where a countdown set back beyond the running range parks: above TIMER_RUNNING_MAX and none of the
 // TIMER_ states, so that it is neither shown nor announced until started again.
 inline constexpr int16_t TIMER_OUT_OF_RANGE = 32767;
 

@@ -21,8 +21,6 @@ constexpr int SPECK_LENGTH_RANGE = 50;
 
 int Draw(int range) { return NextRandom() % range; }
 
-int Scaled(int modelUnits) { return static_cast<int>(std::trunc(modelUnits * static_cast<double>(faceGeometry.scale))); }
-
 double DistanceToSegment(POINT p, POINT a, POINT b) {
     const double vx = b.x - a.x;
     const double vy = b.y - a.y;
@@ -57,6 +55,8 @@ bool MayTouchSecondHand(POINT from, POINT to) {
 }
 
 }  // namespace
+
+void RestartDust() { clockState.specksDrawn = 0; }
 
 void DrawDustSpeck(HWND hwnd) {
     ClockState& c = clockState;

@@ -3,5 +3,7 @@
 
 #include "platform/win16.h"
 
+// The next speck begins a new pass from the first speck (the face was drawn again).
+void RestartDust();
 // Draws the next speck of the current pass and counts it.
 void DrawDustSpeck(HWND hwnd);

@@ -2,6 +2,7 @@
 // 2000 model units; device pixels, origin at the face centre, y downward.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/win16.h"
@@ -40,6 +41,11 @@ struct FaceGeometry {
 };
 
 extern FaceGeometry faceGeometry;
+
+// Model units as pixels at the current scale, truncated toward zero.
+inline int Scaled(double modelUnits) {
+    return static_cast<int>(std::trunc(modelUnits * static_cast<double>(faceGeometry.scale)));
+}
 
 void BuildFacePoints();
 

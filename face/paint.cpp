@@ -1,4 +1,4 @@
-// The painting step of the tick. It paints incrementally: an ordinary second inverts the
+// The painting steps of the tick. They paint incrementally: an ordinary second inverts the
 // old second hand away and the new one in; a new minute paints the old hands over and draws
 // marks and hands again over a face that is not cleared; a paint message clears it first.
 // Device pixels; after step 8 the origin is the face centre, y downward.
@@ -8,9 +8,6 @@
 #include <cmath>
 
 #include "clock/state.h"
-#include "clock/tick.h"
-#include "events/countdown.h"
-#include "events/signals.h"
 #include "face/geometry.h"
 #include "face/readouts.h"
 
@@ -33,8 +30,6 @@ WorkingColors BuildWorkingColors() {
     return {FromSlot(c[COLOR_HAND]), FromSlot(c[COLOR_BACK]), FromSlot(c[COLOR_DIAL]), FromSlot(c[COLOR_DIAL5]),
             FromSlot(c[COLOR_CHAR])};
 }
-
-int Scaled(float modelUnits) { return static_cast<int>(std::trunc(static_cast<double>(modelUnits) * faceGeometry.scale)); }
 
 // Selects a new pen or brush and deletes the one it replaces.
 template <class Object>
@@ -116,6 +111,29 @@ void DrawHourMarks(HDC hdc, int d) {
     }
 }
 
+// 10.1 to 10.9, the face drawn again over what the last tick left.
+void RedrawFace(const FacePaint& paint, const WorkingColors& colors, const TickGeometry& g) {
+    const ClockState& c = clockState;
+    const HDC hdc = paint.hdc;
+    const bool small = g.smallFace;
+    PaintOverOldHands(hdc, small);
+    if (!small) ClearReadoutBoxes(hdc);
+    const bool minimized = IsIconic(paint.hwnd);
+    if (minimized) DrawIconFrame(hdc, paint.halfWidth, paint.halfHeight);
+    Replace(hdc, CreatePen(PS_SOLID, 1, colors.dial));
+    if (!small) {
+        Replace(hdc, CreateSolidBrush(colors.dial));
+        DrawMinuteMarks(hdc);
+    }
+    Replace(hdc, CreateSolidBrush(colors.dial5));
+    DrawHourMarks(hdc, minimized ? 0 : 1);
+    Replace(hdc, CreatePen(PS_SOLID, small ? g.w85 : 1, colors.hand));
+    DrawHourHand(hdc, c.hourPos, small);
+    Replace(hdc, CreatePen(PS_SOLID, small ? g.w60 : 1, colors.hand));
+    DrawMinuteHand(hdc, c.minute, small);
+    DrawFaceReadouts(paint.hwnd, hdc, paint.readoutColors, small);
+}
+
 }  // namespace
 
 void InvertShownSecondHand(HDC hdc) {
@@ -139,75 +157,64 @@ TickGeometry PrepareTickGeometry(int16_t clientWidth, int16_t clientHeight) {
     return g;
 }
 
-void PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPaint, const TickGeometry& g) {
+FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool isPaint, const TickGeometry& g) {
     ClockState& c = clockState;
     const bool small = g.smallFace;
+    FacePaint paint;
+    paint.hwnd = hwnd;
+    paint.isPaint = isPaint;
     // 1. The context.
-    PAINTSTRUCT ps;
-    HDC hdc = isPaint ? BeginPaint(hwnd, &ps) : GetDC(hwnd);
+    HDC hdc = isPaint ? BeginPaint(hwnd, &paint.ps) : GetDC(hwnd);
+    paint.hdc = hdc;
     // 2 to 5. Colours, the background brush and the erasing pen, copy mode.
     const WorkingColors colors = BuildWorkingColors();
-    HBRUSH previousBrush = SelectObject(hdc, CreateSolidBrush(colors.background));
-    HPEN previousPen = SelectObject(hdc, CreatePen(PS_INSIDEFRAME, small ? g.w85 : ERASING_PEN_WIDTH, colors.background));
+    paint.readoutColors = {colors.background, colors.character};
+    paint.previousBrush = SelectObject(hdc, CreateSolidBrush(colors.background));
+    paint.previousPen = SelectObject(hdc, CreatePen(PS_INSIDEFRAME, small ? g.w85 : ERASING_PEN_WIDTH, colors.background));
     SetROP2(hdc, R2_COPYPEN);
     // 6, 7. A full clear on a paint message and after a countdown's message was dismissed;
     // the class brush follows the face colour so that the platform's own erase matches.
     const bool fullRedraw = c.timerLeft == TIMER_STOPPED;
-    if ((isPaint || fullRedraw) && c.adjustMode == 0) {
+    if ((isPaint || fullRedraw) && c.adjustMode == ADJUST_CLOSED) {
         HBRUSH classBrush = CreateSolidBrush(colors.background);
         DeleteObject(HBRUSH(SetClassWord(hwnd, GCW_HBRBACKGROUND, classBrush.value)));
         Rectangle(hdc, 0, 0, clientWidth, clientHeight);
     }
     // An erased face, by the platform or by step 7, shows no countdown readout any more.
-    if ((isPaint && c.adjustMode != 2) || ((isPaint || fullRedraw) && c.adjustMode == 0)) c.timerReadoutBox = RECT{};
-    // 8, 9. Origin at the face centre.
-    const int halfWidth = clientWidth / 2;
-    const int halfHeight = clientHeight / 2;
-    SetViewportOrg(hdc, halfWidth, halfHeight);
-    const bool minuteChanged = c.clockTime / 60 != c.prevClockTime / 60;
-    // 10. The face again: old hands over, boxes, frame, marks, hands.
-    if (minuteChanged || isPaint || fullRedraw) {
-        PaintOverOldHands(hdc, small);
-        if (!small) ClearReadoutBoxes(hdc);
-        const bool minimized = IsIconic(hwnd);
-        if (minimized) DrawIconFrame(hdc, halfWidth, halfHeight);
-        Replace(hdc, CreatePen(PS_SOLID, 1, colors.dial));
-        if (!small) {
-            Replace(hdc, CreateSolidBrush(colors.dial));
-            DrawMinuteMarks(hdc);
-        }
-        Replace(hdc, CreateSolidBrush(colors.dial5));
-        DrawHourMarks(hdc, minimized ? 0 : 1);
-        Replace(hdc, CreatePen(PS_SOLID, small ? g.w85 : 1, colors.hand));
-        DrawHourHand(hdc, c.hourPos, small);
-        Replace(hdc, CreatePen(PS_SOLID, small ? g.w60 : 1, colors.hand));
-        DrawMinuteHand(hdc, c.minute, small);
-        DrawFaceReadouts(hwnd, hdc, {colors.background, colors.character}, small);
+    if ((isPaint && c.adjustMode != ADJUST_CHANGED) || ((isPaint || fullRedraw) && c.adjustMode == ADJUST_CLOSED)) {
+        c.timerReadoutBox = RECT{};
     }
+    // 8, 9. Origin at the face centre.
+    paint.halfWidth = clientWidth / 2;
+    paint.halfHeight = clientHeight / 2;
+    SetViewportOrg(hdc, paint.halfWidth, paint.halfHeight);
+    const bool minuteChanged = c.clockTime / 60 != c.prevClockTime / 60;
+    paint.redrawn = isPaint || fullRedraw || minuteChanged;
+    // 10. The face again: old hands over, boxes, frame, marks, hands.
+    if (paint.redrawn) RedrawFace(paint, colors, g);
     // 11, 12. The second hand by inversion: the old one out, the new one in.
     Replace(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
     SetROP2(hdc, R2_NOTXORPEN);
-    const bool redrawn = isPaint || fullRedraw || minuteChanged;
-    if (c.second != c.prevSecond || redrawn) {
-        if (!redrawn) DrawSecondHand(hdc, c.prevSecond);
+    if (c.second != c.prevSecond || paint.redrawn) {
+        if (!paint.redrawn) DrawSecondHand(hdc, c.prevSecond);
         DrawSecondHand(hdc, c.second);
     }
-    // 13. The signal decisions, before this tick's values become the previous ones.
-    ScheduleSignals(isPaint);
-    // 14. The context's own pen and brush back; the last ones made here go.
-    DeleteObject(SelectObject(hdc, previousPen));
-    DeleteObject(SelectObject(hdc, previousBrush));
-    // 15. The dust starts again from its first speck whenever the face was redrawn.
-    if (redrawn && c.adjustMode == 0) c.specksDrawn = 0;
-    // 16. The mechanism's books, then the countdown.
-    KeepClockBooks();
-    CountDownTimer();
-    // 17. The countdown, drawn on every tick while one runs.
-    DrawCountdownReadout(hwnd, hdc, {colors.background, colors.character}, halfWidth, halfHeight);
-    // 18. Release the context.
-    if (isPaint) {
-        EndPaint(hwnd, &ps);
+    return paint;
+}
+
+void ReleaseFaceTools(FacePaint& paint) {
+    DeleteObject(SelectObject(paint.hdc, paint.previousPen));
+    DeleteObject(SelectObject(paint.hdc, paint.previousBrush));
+}
+
+void PaintCountdownReadout(const FacePaint& paint) {
+    DrawCountdownReadout(paint.hwnd, paint.hdc, paint.readoutColors, paint.halfWidth, paint.halfHeight);
+}
+
+void EndFacePaint(FacePaint& paint) {
+    if (paint.isPaint) {
+        EndPaint(paint.hwnd, &paint.ps);
     } else {
-        ReleaseDC(hwnd, hdc);
+        ReleaseDC(paint.hwnd, paint.hdc);
     }
 }

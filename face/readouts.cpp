@@ -7,15 +7,13 @@
 #include "clock/state.h"
 #include "face/geometry.h"
 #include "face/paint.h"
+#include "res/names.h"
 
 namespace {
 
-constexpr const char* PRODUCT_NAME = "Horovane";
 constexpr UINT ALIGN_ABOVE = TA_CENTER | TA_BOTTOM;       // 14
 constexpr UINT ALIGN_BELOW = TA_CENTER | TA_TOP;          // 6
 constexpr UINT ALIGN_CORNER = TA_RIGHT | TA_BOTTOM;       // 10
-
-int Scaled(float modelUnits) { return static_cast<int>(std::trunc(static_cast<double>(modelUnits) * faceGeometry.scale)); }
 
 void FillReadoutFont() {
     LOGFONT& f = clockState.readoutFont;
@@ -65,7 +63,7 @@ void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smal
         char time[READOUT_SIZE];
         MakeTimeLine(time);
         if (!smallFace) c.timeLineBox = DrawLine(hdc, time, ALIGN_BELOW, Scaled(BOX_INNER_EDGE));
-        if (IsIconic(hwnd) && c.timerLeft > 6000) SetIconTitle(hwnd, time);
+        if (IsIconic(hwnd) && c.timerLeft > TIMER_RUNNING_MAX) SetIconTitle(hwnd, time);
     }
     // 4.
     if (!smallFace) {
@@ -76,7 +74,7 @@ void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smal
 
 void DrawCountdownReadout(HWND hwnd, HDC hdc, const ReadoutColors& colors, int halfWidth, int halfHeight) {
     const int16_t left = clockState.timerLeft;
-    if (left > 6000) return;
+    if (left > TIMER_RUNNING_MAX) return;
     char text[READOUT_SIZE];
     MakeTimerLine(text, left);
     if (IsIconic(hwnd)) {

@@ -18,10 +18,6 @@ using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR co
 // returns 1 when no host can be opened.
 int run_program(WinMainFunction win_main, int show = SW_SHOWNORMAL);
 
-// Names the computer's own zone in TZ when TZ is unset, as the entry does, so that the C
-// library reads the zone file once rather than at every conversion; false when TZ was set.
-bool pin_time_zone();
-
 // For tests and the entry: bring the runtime up on a host, and tear it down again (every
 // window, timer, class and GDI object is dropped).
 void start_runtime(std::unique_ptr<host::Host> host);

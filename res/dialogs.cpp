@@ -1,6 +1,7 @@
 // The dialog templates: each dialog's style, place and size in dialog units, caption and font,
 // and its controls in template order, which is also the tab order.
-#include "platform/dialog_resources.h"
+#include "platform/user/dialog_resources.h"
+#include "res/names.h"
 #include "res/resources.h"
 
 const char ABOUT_VERSION_LINE[] = "Version " HOROVANE_VERSION;
@@ -200,7 +201,7 @@ DialogResource TimerBox() {
 
 DialogResource AboutBox() {
     return {ABOUT_STYLE, 50, 18, 157, 66, "About - Horovane", "System", 10, {
-        Static(SS_CENTER, "Horovane", -1, 38, 5, 80, 10, WS_GROUP),
+        Static(SS_CENTER, PRODUCT_NAME, -1, 38, 5, 80, 10, WS_GROUP),
         Static(SS_ICON, "rurudoro", -1, 14, 7, 18, 20),
         Static(SS_ICON, "wex", -1, 124, 7, 18, 20),
         Static(SS_CENTER, ABOUT_VERSION_LINE, -1, 38, 16, 80, 10, WS_GROUP),

@@ -1,33 +1,34 @@
 // The popup menu "PopMenu": one popup of the clock's commands.
 #include "res/resources.h"
 
-#include "platform/resources.h"
+#include "platform/user/resources.h"
+#include "res/names.h"
 
 using platform::MenuItemResource;
 
 std::vector<MenuItemResource> PopMenuResource() {
     const MenuItemResource separator{MF_SEPARATOR, 0, nullptr, {}};
-    MenuItemResource popup{MF_POPUP, 0, "Horovane", {}};
+    MenuItemResource popup{MF_POPUP, 0, PRODUCT_NAME, {}};
     popup.popup = {
-        {MF_STRING, 1, "&About Horovane ...", {}},
+        {MF_STRING, CMD_ABOUT, "&About Horovane ...", {}},
         separator,
-        {MF_STRING, 11, "&Wind clock...", {}},
+        {MF_STRING, CMD_WIND, "&Wind clock...", {}},
         separator,
-        {MF_STRING, 12, "Ad&just time...", {}},
-        {MF_STRING, 13, "Wipe clock &face...", {}},
+        {MF_STRING, CMD_ADJUST, "Ad&just time...", {}},
+        {MF_STRING, CMD_WIPE, "Wipe clock &face...", {}},
         separator,
-        {MF_STRING, 5, "Set &Signal...", {}},
-        {MF_STRING, 6, "Set A&larm...", {}},
-        {MF_STRING, 7, "Set &Timer...", {}},
+        {MF_STRING, CMD_SIGNAL, "Set &Signal...", {}},
+        {MF_STRING, CMD_ALARM, "Set A&larm...", {}},
+        {MF_STRING, CMD_TIMER, "Set &Timer...", {}},
         separator,
-        {MF_STRING, 2, "&Color...", {}},
-        {MF_STRING, 3, "Cha&racters...", {}},
-        {MF_STRING, 4, "Always on to&p", {}},
+        {MF_STRING, CMD_COLOR, "&Color...", {}},
+        {MF_STRING, CMD_CHARACTERS, "Cha&racters...", {}},
+        {MF_STRING, CMD_TOPMOST, "Always on to&p", {}},
         separator,
-        {MF_STRING | MF_GRAYED, 31, "Extend wind duration to 1 week.", {}},
-        {MF_STRING | MF_GRAYED, 32, "Extend wind duration to 1 year.", {}},
+        {MF_STRING | MF_GRAYED, CMD_WEEK_SPRING, "Extend wind duration to 1 week.", {}},
+        {MF_STRING | MF_GRAYED, CMD_YEAR_SPRING, "Extend wind duration to 1 year.", {}},
         separator,
-        {MF_STRING, 0, "E&xit", {}},
+        {MF_STRING, CMD_EXIT, "E&xit", {}},
     };
     return {popup};
 }

@@ -1,4 +1,4 @@
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 #include "res/resources.h"
 
 void RegisterResources() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 // The standard 16-colour palette, index to 0x00RRGGBB.
 extern const uint32_t STANDARD_PALETTE[16];

@@ -117,7 +117,7 @@ void LoadAlarmSettings() {
     for (int index = 0; index < ALARM_COUNT; ++index) ReadAlarm(index);
 }
 
-void SaveAlarmSettings() {
+bool SaveAlarmSettings() {
     // One replacement of the file for the whole section.
     ProfileWriteGroup group(SETTINGS_FILE);
     WriteInteger("SignalON", clockState.signalOn);
@@ -128,4 +128,5 @@ void SaveAlarmSettings() {
     WriteInteger("TimerTime", clockState.timerTime);
     WriteField("TimerWAV", clockState.timerWav);
     for (int index = 0; index < ALARM_COUNT; ++index) WriteAlarm(index);
+    return group.Commit();
 }

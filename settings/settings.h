@@ -15,9 +15,14 @@ inline constexpr int MESSAGE_TEXT_SIZE = 80;     // "AlarmnMES"
 inline constexpr int PATH_TEXT_SIZE = 260;       // sound paths
 
 void LoadWindowSettings();
-void SaveWindowSettings();
 void LoadAlarmSettings();
-void SaveAlarmSettings();
+
+// Each save writes its section in one replacement of the file and returns whether the file
+// now holds it. A failed save leaves the file as it was and the values in memory, for the next
+// save to try again; the platform says on stderr, once for each problem, which file it could
+// not write and why, so the clock adds no line of its own.
+bool SaveWindowSettings();
+bool SaveAlarmSettings();
 
 // Shared by the loads: the number rule (blanks, an optional sign, digits up to the first
 // non-digit, accumulated in 32 bits; no digits give 0) on a terminated text.

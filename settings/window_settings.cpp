@@ -130,16 +130,16 @@ void LoadWindowSettings() {
 
     char windText[NUMBER_TEXT_SIZE];
     GetPrivateProfileString(WINDOW_SECTION, "WeekNeji", "0", windText, sizeof windText, SETTINGS_FILE);
-    clockState.windMode = std::strcmp(windText, "1") == 0 ? 1 : 0;
+    clockState.windMode = std::strcmp(windText, "1") == 0 ? WIND_WEEK : WIND_NORMAL;
     char marker[YEAR_MARKER_SIZE];
     BuildYearMarker(marker);
-    if (std::strcmp(windText, marker) == 0) clockState.windMode = 2;
+    if (std::strcmp(windText, marker) == 0) clockState.windMode = WIND_YEAR;
 
-    if (clockState.windMode == 1) clockState.nejiCapacity = NEJI_CAPACITY_WEEK;
-    if (clockState.windMode == 2) clockState.nejiCapacity = NEJI_CAPACITY_YEAR;
+    if (clockState.windMode == WIND_WEEK) clockState.nejiCapacity = NEJI_CAPACITY_WEEK;
+    if (clockState.windMode == WIND_YEAR) clockState.nejiCapacity = NEJI_CAPACITY_YEAR;
 }
 
-void SaveWindowSettings() {
+bool SaveWindowSettings() {
     // One replacement of the file for the whole section.
     ProfileWriteGroup group(SETTINGS_FILE);
     for (const IntegerKey& entry : PLACEMENT_KEYS) WriteInteger(entry.key, clockState.*entry.field);
@@ -155,6 +155,9 @@ void SaveWindowSettings() {
 
     char marker[YEAR_MARKER_SIZE];
     BuildYearMarker(marker);
-    const char* windText = clockState.windMode == 1 ? "1" : clockState.windMode == 2 ? marker : "0";
+    const char* windText = clockState.windMode == WIND_WEEK  ? "1"
+                           : clockState.windMode == WIND_YEAR ? marker
+                                                              : "0";
     WritePrivateProfileString(WINDOW_SECTION, "WeekNeji", windText, SETTINGS_FILE);
+    return group.Commit();
 }

@@ -24,6 +24,7 @@ inline DrawTarget draw_target(HDC hdc) {
     DeviceContext* dc = find_dc(hdc);
     if (!dc || !dc->surface) return target;
     target.dc = dc;
+    dc->surface->prepare_draw();
     target.canvas = dc->surface->canvas();
     target.clip = dc->clip();
     return target;

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "platform/base/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -289,6 +289,8 @@ std::optional<FontFile> direct_file(const FontRequest& request) {
     return std::nullopt;
 }
 
+}  // namespace
+
 class FontEngine {
 public:
     FontEngine() {
@@ -443,9 +445,15 @@ private:
     std::unordered_map<uint32_t, FT_Face> fallback_of_;  // by character, null: none has it
 };
 
+void FontEngineDeleter::operator()(FontEngine* engine) const { delete engine; }
+
+namespace {
+
+// The running runtime's engine, made at the first text.
 FontEngine& engine() {
-    static FontEngine instance;
-    return instance;
+    std::unique_ptr<FontEngine, FontEngineDeleter>& slot = font_engine_slot();
+    if (!slot) slot.reset(new FontEngine);
+    return *slot;
 }
 
 FT_Face fallback_face(uint32_t code_point) { return engine().fallback(code_point); }

@@ -70,7 +70,14 @@ void prepare_fonts();
 // The font file the face for logfont comes from; empty when there is none.
 std::string face_file(const LOGFONT& logfont);
 
-// Faces currently cached; they are bounded, and freed at exit.
+// Faces currently cached; they are bounded, and freed when the runtime stops.
 size_t cached_face_count();
+
+// The faces and the font configuration of the running runtime, which owns them.
+class FontEngine;
+struct FontEngineDeleter {
+    void operator()(FontEngine* engine) const;
+};
+std::unique_ptr<FontEngine, FontEngineDeleter>& font_engine_slot();
 
 }  // namespace platform::gdi

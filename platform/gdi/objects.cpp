@@ -1,29 +1,10 @@
 #include "platform/gdi/objects.h"
 
-#include <cassert>
+#include "platform/check.h"
 
 namespace platform::gdi {
 
 namespace {
-
-// Handle values start above 0 (the null handle) and wrap within 16 bits. Freed handles are
-// reused only after the counter has gone round, so a stale handle rarely finds a new object.
-constexpr size_t table_size = 0x4000;
-constexpr size_t stock_count = 17;
-
-struct ObjectTable {
-    std::vector<std::unique_ptr<GdiObject>> slots = std::vector<std::unique_ptr<GdiObject>>(table_size);
-    uint16_t next = 1;
-    size_t live = 0;
-    std::array<uint16_t, stock_count> stock{};
-    uint16_t stock_bitmap = 0;
-    bool stock_made = false;
-};
-
-ObjectTable& table() {
-    static ObjectTable instance;
-    return instance;
-}
 
 LOGFONT stock_logfont(const char* face, int height, int weight) {
     LOGFONT lf;
@@ -34,7 +15,7 @@ LOGFONT stock_logfont(const char* face, int height, int weight) {
 }
 
 void make_stock_objects() {
-    ObjectTable& t = table();
+    ObjectTable& t = object_table();
     if (t.stock_made) return;
     t.stock_made = true;
     auto brush = [](BrushObject::Kind kind, COLORREF color) {
@@ -76,7 +57,7 @@ void adjust_selections(const DcState& state, int delta) {
     for (uint16_t h : {state.pen.value, state.brush.value, state.font.value, state.bitmap.value}) {
         if (GdiObject* object = find_object(h)) {
             object->selections += delta;
-            assert(object->selections >= 0);
+            PLATFORM_CHECK(object->selections >= 0);
         }
     }
 }
@@ -84,10 +65,10 @@ void adjust_selections(const DcState& state, int delta) {
 }  // namespace
 
 uint16_t create_object(ObjectData data, bool stock) {
-    ObjectTable& t = table();
-    for (size_t tries = 0; tries < table_size - 1; ++tries) {
+    ObjectTable& t = object_table();
+    for (size_t tries = 0; tries < ObjectTable::size - 1; ++tries) {
         const uint16_t handle = t.next;
-        t.next = static_cast<uint16_t>(static_cast<size_t>(t.next) + 1 >= table_size ? 1 : t.next + 1);
+        t.next = static_cast<uint16_t>(static_cast<size_t>(t.next) + 1 >= ObjectTable::size ? 1 : t.next + 1);
         if (!t.slots[handle]) {
             t.slots[handle] = std::make_unique<GdiObject>(GdiObject{std::move(data), stock, 0});
             if (!stock) ++t.live;
@@ -98,32 +79,33 @@ uint16_t create_object(ObjectData data, bool stock) {
 }
 
 GdiObject* find_object(uint16_t handle) {
-    ObjectTable& t = table();
-    if (handle == 0 || handle >= table_size) return nullptr;
+    ObjectTable& t = object_table();
+    if (handle == 0 || handle >= ObjectTable::size) return nullptr;
     return t.slots[handle].get();
 }
 
 void destroy_object(uint16_t handle) {
-    ObjectTable& t = table();
+    ObjectTable& t = object_table();
     GdiObject* object = find_object(handle);
     if (!object) return;
-    if (!object->stock) --t.live;
+    if (!object->stock) {
+        PLATFORM_CHECK(t.live > 0);
+        --t.live;
+    }
     t.slots[handle].reset();
 }
 
-size_t live_object_count() { return table().live; }
-
-void reset_objects() { table() = ObjectTable{}; }
+size_t live_object_count() { return object_table().live; }
 
 uint16_t stock_handle(int index) {
-    if (index < 0 || index >= static_cast<int>(stock_count)) return 0;
+    if (index < 0 || index >= static_cast<int>(ObjectTable::stock_count)) return 0;
     make_stock_objects();
-    return table().stock[static_cast<size_t>(index)];
+    return object_table().stock[static_cast<size_t>(index)];
 }
 
 uint16_t stock_bitmap_handle() {
     make_stock_objects();
-    return table().stock_bitmap;
+    return object_table().stock_bitmap;
 }
 
 void retain_selection(const DcState& state) { adjust_selections(state, +1); }
@@ -133,9 +115,9 @@ namespace {
 
 HDC create_dc(DeviceContext dc) {
     make_stock_objects();
-    dc.state.pen = HPEN(table().stock[BLACK_PEN]);
-    dc.state.brush = HBRUSH(table().stock[WHITE_BRUSH]);
-    dc.state.font = HFONT(table().stock[SYSTEM_FONT]);
+    dc.state.pen = HPEN(object_table().stock[BLACK_PEN]);
+    dc.state.brush = HBRUSH(object_table().stock[WHITE_BRUSH]);
+    dc.state.font = HFONT(object_table().stock[SYSTEM_FONT]);
     const DcState state = dc.state;
     const uint16_t handle = create_object(std::move(dc));
     if (handle) retain_selection(state);
@@ -154,12 +136,12 @@ HDC create_window_dc(Surface* surface, Point origin, Rect bounds) {
 
 HDC create_memory_dc() {
     make_stock_objects();
-    BitmapObject* bitmap = find<BitmapObject>(table().stock_bitmap);
+    BitmapObject* bitmap = find<BitmapObject>(object_table().stock_bitmap);
     DeviceContext dc;
     dc.memory = true;
     dc.surface = &bitmap->surface;
     dc.bounds = bitmap->surface.bounds();
-    dc.state.bitmap = HBITMAP(table().stock_bitmap);
+    dc.state.bitmap = HBITMAP(object_table().stock_bitmap);
     HDC hdc = create_dc(std::move(dc));
     if (hdc) ++bitmap->selected_into;
     return hdc;

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/base/geometry.h"
 #include "platform/gdi/surface.h"
+#include "platform/geometry.h"
 #include "platform/win16/gdi.h"
 
 namespace platform::gdi {
@@ -103,6 +103,22 @@ struct GdiObject {
     int selections = 0;  // DC states (current and saved) that hold it; such an object cannot be deleted
 };
 
+// Handle values start above 0 (the null handle) and wrap within 16 bits. Freed handles are
+// reused only after the counter has gone round, so a stale handle rarely finds a new object.
+struct ObjectTable {
+    static constexpr size_t size = 0x4000;
+    static constexpr size_t stock_count = 17;
+    std::vector<std::unique_ptr<GdiObject>> slots = std::vector<std::unique_ptr<GdiObject>>(size);
+    uint16_t next = 1;
+    size_t live = 0;  // stock objects not counted
+    std::array<uint16_t, stock_count> stock{};
+    uint16_t stock_bitmap = 0;
+    bool stock_made = false;
+};
+
+// The running runtime's table.
+ObjectTable& object_table();
+
 // Creates an object and returns its 16-bit handle value, 0 when the table is full.
 uint16_t create_object(ObjectData data, bool stock = false);
 GdiObject* find_object(uint16_t handle);
@@ -138,9 +154,6 @@ const Surface* bitmap_surface(HBITMAP bitmap);
 // Selection bookkeeping for the DC's object slots.
 void retain_selection(const DcState& state);
 void release_selection(const DcState& state);
-
-// Drops every object, stock ones too; the next use recreates the stock objects.
-void reset_objects();
 
 // The handle of a stock object, by GetStockObject index; the stock bitmap is below.
 uint16_t stock_handle(int index);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 
+#include "platform/check.h"
 #include "platform/gdi/rop.h"
 
 namespace platform::gdi {
@@ -50,14 +51,17 @@ bool linear_band(double a, double b, double lo, double hi, double& first, double
 }  // namespace
 
 Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint, int rop2) {
-    Rect touched;
-    if (spans.empty()) return touched;
+    if (spans.empty()) return {};
+    // Each primitive clipped its spans: one outside the canvas is a fault of the rasterizer.
+    const Rect touched = spans_bounds(spans);
+    PLATFORM_CHECK(touched.left >= 0 && touched.top >= 0 && touched.right <= canvas.width &&
+                   touched.bottom <= canvas.height);
     with_rop2(rop2, [&](auto code) {
         for (const Span& s : spans) {
             paint_run<decltype(code)::value>(canvas.row(s.y), s.x0, s.x1, paint, paint.pattern_row(s.y));
         }
     });
-    return spans_bounds(spans);
+    return touched;
 }
 
 Rect spans_bounds(const SpanList& spans) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/base/geometry.h"
 #include "platform/gdi/surface.h"
+#include "platform/geometry.h"
 
 namespace platform::gdi {
 

@@ -43,15 +43,24 @@ void Surface::resize(int new_width, int new_height, uint32_t fill) {
     std::vector<uint32_t> next(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), fill);
     const int keep_w = std::min(width, new_width);
     const int keep_h = std::min(height, new_height);
+    const uint32_t* old = data();
     for (int y = 0; y < keep_h; ++y) {
-        std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, keep_w,
-                    next.begin() + static_cast<ptrdiff_t>(y) * new_width);
+        std::copy_n(old + static_cast<ptrdiff_t>(y) * width, keep_w, next.begin() + static_cast<ptrdiff_t>(y) * new_width);
     }
     pixels = std::move(next);
+    lent = nullptr;
+    before_draw = nullptr;
     width = new_width;
     height = new_height;
     dirty.clear();
     mark_dirty(bounds());
+}
+
+void Surface::move_into(uint32_t* storage, std::function<void()> wait_for_screen) {
+    std::copy(pixels.begin(), pixels.end(), storage);
+    lent = storage;
+    std::vector<uint32_t>().swap(pixels);
+    before_draw = std::move(wait_for_screen);
 }
 
 }  // namespace platform::gdi

@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-#include "platform/base/geometry.h"
+#include "platform/geometry.h"
 
 namespace platform::gdi {
 
@@ -49,13 +50,23 @@ private:
 };
 
 struct Surface {
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels;  // the surface's own storage; empty while it lives in lent storage
+    uint32_t* lent = nullptr;      // width x height pixels the screen lent (shared with it), or null
+    // Called before each drawing into lent storage: returns once the screen has done reading it.
+    std::function<void()> before_draw;
     int width = 0;
     int height = 0;
     DirtyRegion dirty;
 
+    // Resizing always goes back to the surface's own storage.
     void resize(int new_width, int new_height, uint32_t fill);
-    Canvas canvas() { return {pixels.data(), width, height, width}; }
+    // Moves the pixels into storage of width x height pixels and lets the own storage go.
+    void move_into(uint32_t* storage, std::function<void()> wait_for_screen);
+    uint32_t* data() { return lent != nullptr ? lent : pixels.data(); }
+    void prepare_draw() {
+        if (lent != nullptr && before_draw) before_draw();
+    }
+    Canvas canvas() { return {data(), width, height, width}; }
     Rect bounds() const { return {0, 0, width, height}; }
     void mark_dirty(const Rect& rect) { dirty.add(rect.intersect(bounds())); }
 };

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "platform/gdi/draw.h"
-#include "platform/base/utf8.h"
 #include "platform/gdi/font.h"
+#include "platform/text/utf8.h"
 
 using namespace platform;
 using namespace platform::gdi;

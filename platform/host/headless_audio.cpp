@@ -1,6 +1,6 @@
 #include "platform/host/headless_audio.h"
 
-#include "platform/runtime.h"
+#include "platform/check.h"
 
 namespace platform::host {
 
@@ -15,7 +15,9 @@ int64_t clip_duration_us(const PcmClip& clip) {
 }
 
 HeadlessAudio::HeadlessAudio(std::function<int64_t()> monotonic_us)
-    : monotonic_us_(std::move(monotonic_us)) {}
+    : monotonic_us_(std::move(monotonic_us)) {
+    PLATFORM_CHECK(monotonic_us_ != nullptr);
+}
 
 bool HeadlessAudio::settle(int64_t now) {
     if (playing_ && now >= ends_at_us_) {
@@ -79,12 +81,6 @@ void HeadlessAudio::clear_log() {
 }
 
 std::unique_ptr<HeadlessAudio> create_headless_audio(std::function<int64_t()> monotonic_us) {
-    if (!monotonic_us) {
-        monotonic_us = [] {
-            Host* host = platform::current_host();
-            return host ? host->monotonic_us() : 0;
-        };
-    }
     return std::make_unique<HeadlessAudio>(std::move(monotonic_us));
 }
 

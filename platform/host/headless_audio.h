@@ -59,7 +59,7 @@ private:
 // A clip's length from its sample count; 0 for a clip whose format makes no sense.
 int64_t clip_duration_us(const PcmClip& clip);
 
-// Without a clock, the log follows the runtime's current host.
-std::unique_ptr<HeadlessAudio> create_headless_audio(std::function<int64_t()> monotonic_us = {});
+// The log is kept on the clock it is handed: the host's own, or a test's.
+std::unique_ptr<HeadlessAudio> create_headless_audio(std::function<int64_t()> monotonic_us);
 
 }  // namespace platform::host

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/base/utf8.h"
 #include "platform/gdi/png.h"
+#include "platform/text/utf8.h"
 
 namespace platform::host {
 
@@ -192,8 +192,14 @@ bool HeadlessHost::save_png(WindowId window, const std::string& path) {
     return gdi::write_png(path, canvas);
 }
 
+void HeadlessHost::refuse_windows(bool refuse) {
+    std::lock_guard lock(mutex_);
+    refuse_windows_ = refuse;
+}
+
 WindowId HeadlessHost::create_window(const WindowDesc& desc) {
     std::lock_guard lock(mutex_);
+    if (refuse_windows_) return 0;
     const WindowId id = next_window_++;
     HostWindow& w = windows_[id];
     w.info.rect = desc.rect;

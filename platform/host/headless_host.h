@@ -67,6 +67,8 @@ public:
     TextInput text_input();
     // A window manager starts (true) or goes (false), as on a real display.
     void set_window_manager(bool running);
+    // While refusing, create_window fails as a host out of resources does.
+    void refuse_windows(bool refuse);
     // The program's thread is done with the host (its WinMain returned).
     void mark_finished();
     bool finished();
@@ -131,6 +133,7 @@ private:
     bool parked_ = false;    // the program waits with nothing to do before granted_until
     bool finished_ = false;
     bool woken_ = false;
+    bool refuse_windows_ = false;
     int wake_pipe_[2] = {-1, -1};  // free-running: wake() writes here, waiting polls it
     std::vector<int> watched_fds_;
     std::string clipboard_;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/geometry.h"
+#include "platform/geometry.h"
 #include "platform/host/audio.h"
 
 namespace platform::host {
@@ -89,6 +89,16 @@ public:
     // pixels, the window's outer size) to the screen.
     virtual void present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                          const Rect* rects, int count) = 0;
+    // Storage for a window's framebuffer (width x height pixels, stride width) that the screen
+    // can show without copying it, or null: the platform keeps its own. It holds until the next
+    // call for the window or the window's end; the platform presents from it as from its own,
+    // and calls before_draw() before each drawing into it.
+    virtual uint32_t* framebuffer(WindowId window, int width, int height) {
+        (void)window, (void)width, (void)height;
+        return nullptr;
+    }
+    // Returns once the screen has done reading the storage framebuffer() gave for the window.
+    virtual void before_draw(WindowId window) { (void)window; }
 
     // Takes one pending event without waiting.
     virtual bool poll_event(Event* event) = 0;

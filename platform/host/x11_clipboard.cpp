@@ -1,5 +1,5 @@
 // The CLIPBOARD selection: offered as UTF-8 and Latin-1 text, read from other programs with a
-// bounded wait.
+// bounded wait for every step; large texts go in pieces (INCR) both ways.
 #include "platform/host/x11_host_impl.h"
 
 #include <fcntl.h>
@@ -61,26 +61,34 @@ void X11Host::set_clipboard_text(const std::string& text) {
 
 void X11Host::answer_selection_request(const xcb_selection_request_event_t& request) {
     const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
-    // What fits in one request; larger transfers would need INCR.
-    const size_t limit = static_cast<size_t>(xcb_get_maximum_request_length(c_)) * 4 - 64;
     bool answered = false;
     if (request.selection == atom(CLIPBOARD) && owns_clipboard_) {
         if (request.target == atom(TARGETS)) {
             const xcb_atom_t targets[] = {atom(TARGETS), atom(UTF8_STRING), XCB_ATOM_STRING, atom(TEXT)};
             set_property(request.requestor, property, XCB_ATOM_ATOM, 32, 4, targets);
             answered = true;
-        } else if ((request.target == atom(UTF8_STRING) || request.target == atom(TEXT)) &&
-                   clipboard_.size() <= limit) {
-            set_property(request.requestor, property, atom(UTF8_STRING), 8,
-                         static_cast<uint32_t>(clipboard_.size()), clipboard_.data());
-            answered = true;
-        } else if (request.target == XCB_ATOM_STRING && clipboard_.size() <= limit) {
-            const std::string latin1 = utf8_to_latin1(clipboard_);
-            set_property(request.requestor, property, XCB_ATOM_STRING, 8, static_cast<uint32_t>(latin1.size()),
-                         latin1.data());
+        } else if (request.target == atom(UTF8_STRING) || request.target == atom(TEXT) ||
+                   request.target == XCB_ATOM_STRING) {
+            const bool latin1 = request.target == XCB_ATOM_STRING;
+            std::string data = latin1 ? utf8_to_latin1(clipboard_) : clipboard_;
+            const xcb_atom_t type = latin1 ? xcb_atom_t{XCB_ATOM_STRING} : atom(UTF8_STRING);
+            if (data.size() <= clipboard_piece_bytes) {
+                set_property(request.requestor, property, type, 8, static_cast<uint32_t>(data.size()), data.data());
+            } else {
+                // In pieces: the requestor's deletions of the property pace them.
+                const int64_t now = monotonic_now_us();
+                std::erase_if(transfers_, [&](const OutgoingTransfer& t) {
+                    return t.deadline_us < now || (t.requestor == request.requestor && t.property == property);
+                });
+                if (transfers_.size() >= max_transfers) end_transfer(transfers_.begin());
+                const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(c_, request.requestor, XCB_CW_EVENT_MASK, &watch);
+                const auto size = static_cast<uint32_t>(data.size());
+                set_property(request.requestor, property, atom(INCR), 32, 1, &size);
+                transfers_.push_back({request.requestor, property, type, std::move(data), 0, now + clipboard_wait_us});
+            }
             answered = true;
         }
-        // FIXME: a clipboard larger than one request (INCR) is refused.
     }
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
@@ -91,6 +99,83 @@ void X11Host::answer_selection_request(const xcb_selection_request_event_t& requ
     notify.property = answered ? property : XCB_NONE;
     xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
     xcb_flush(c_);
+}
+
+// A requestor deleted what we gave it: the next piece, or the empty one that ends the
+// transfer. True if the event was a transfer's.
+bool X11Host::send_selection_piece(const xcb_property_notify_event_t& property) {
+    if (property.state != XCB_PROPERTY_DELETE || transfers_.empty()) return false;
+    const auto transfer = std::find_if(transfers_.begin(), transfers_.end(), [&](const OutgoingTransfer& t) {
+        return t.requestor == property.window && t.property == property.atom;
+    });
+    if (transfer == transfers_.end()) return false;
+    const int64_t now = monotonic_now_us();
+    if (transfer->deadline_us < now) {
+        end_transfer(transfer);  // the requestor was too slow: it has lost its place
+        return true;
+    }
+    const size_t piece = std::min(clipboard_piece_bytes, transfer->data.size() - transfer->sent);
+    set_property(transfer->requestor, transfer->property, transfer->type, 8, static_cast<uint32_t>(piece),
+                 transfer->data.data() + transfer->sent);
+    transfer->sent += piece;
+    transfer->deadline_us = now + clipboard_wait_us;
+    if (piece == 0) end_transfer(transfer);
+    xcb_flush(c_);
+    return true;
+}
+
+void X11Host::end_transfer(std::vector<OutgoingTransfer>::iterator transfer) {
+    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(c_, transfer->requestor, XCB_CW_EVENT_MASK, &none);
+    transfers_.erase(transfer);
+}
+
+// Reads and deletes the transfer property; false if it is not there (yet).
+bool X11Host::read_selection_property(std::string* data, xcb_atom_t* type) {
+    data->clear();
+    for (uint32_t offset = 0;;) {
+        constexpr uint32_t words = 1u << 20;
+        auto reply = take(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, helper_, atom(_HOROVANE_SELECTION), XCB_GET_PROPERTY_TYPE_ANY, offset, words),
+            nullptr));
+        if (!reply || reply->type == XCB_NONE) return false;
+        *type = reply->type;
+        const auto size = static_cast<size_t>(xcb_get_property_value_length(reply.reply));
+        if (reply->format == 8 || *type == atom(INCR)) {
+            data->append(static_cast<const char*>(xcb_get_property_value(reply.reply)), size);
+        }
+        if (reply->bytes_after == 0 || size == 0 || data->size() > clipboard_max_bytes) break;
+        offset += static_cast<uint32_t>(size / 4);
+    }
+    xcb_delete_property(c_, helper_, atom(_HOROVANE_SELECTION));
+    return true;
+}
+
+// The pieces of an INCR transfer, each due within the wait of the one before; the empty
+// piece ends it. False if the owner stops or sends more than any paste needs.
+bool X11Host::read_selection_pieces(std::string* data, xcb_atom_t* type, int64_t deadline_us) {
+    data->clear();
+    *type = XCB_NONE;
+    for (;;) {
+        xcb_generic_event_t* raw = wait_raw(deadline_us);
+        if (raw == nullptr) return false;
+        const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(raw);
+        if ((raw->response_type & 0x7F) != XCB_PROPERTY_NOTIFY || property->window != helper_ ||
+            property->atom != atom(_HOROVANE_SELECTION) || property->state != XCB_PROPERTY_NEW_VALUE) {
+            deferred_.push_back(raw);
+            continue;
+        }
+        free_event(raw);
+        std::string piece;
+        xcb_atom_t piece_type = XCB_NONE;
+        if (!read_selection_property(&piece, &piece_type)) continue;
+        xcb_flush(c_);
+        if (piece.empty()) return true;
+        *type = piece_type;
+        data->append(piece);
+        if (data->size() > clipboard_max_bytes) return false;
+        deadline_us = monotonic_now_us() + clipboard_wait_us;
+    }
 }
 
 std::string X11Host::clipboard_text() {
@@ -117,15 +202,16 @@ std::string X11Host::clipboard_text() {
             }
         }
         if (!converted) continue;
-        auto reply = take(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 1, helper_, atom(_HOROVANE_SELECTION), XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 22),
-            nullptr));
-        // FIXME: a transfer in pieces (INCR) is not read.
-        if (!reply || reply->format != 8) return {};
-        const auto* data = static_cast<const char*>(xcb_get_property_value(reply.reply));
-        const auto size = static_cast<size_t>(xcb_get_property_value_length(reply.reply));
-        if (reply->type == XCB_ATOM_STRING) return latin1_to_utf8(data, size);
-        return std::string(data, size);
+        std::string data;
+        xcb_atom_t type = XCB_NONE;
+        if (!read_selection_property(&data, &type)) return {};
+        // The deletion just made asks the owner for the first piece.
+        if (type == atom(INCR) && !read_selection_pieces(&data, &type, monotonic_now_us() + clipboard_wait_us)) {
+            return {};
+        }
+        if (data.size() > clipboard_max_bytes) return {};
+        if (type == XCB_ATOM_STRING) return latin1_to_utf8(data.data(), data.size());
+        return data;
     }
     return {};
 }

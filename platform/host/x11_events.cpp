@@ -146,6 +146,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
         e.window = window;
         return e;
     };
+    if (input_method_ && input_method_->filter(raw)) return;
     switch (type) {
         case 0: return;  // an error for a request that may fail (a window already gone)
         case XCB_EXPOSE: {
@@ -184,6 +185,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
         case XCB_PROPERTY_NOTIFY: {
             const auto& property = *reinterpret_cast<xcb_property_notify_event_t*>(raw);
             last_time_ = property.time;
+            if (send_selection_piece(property)) return;
             HostWindow* entry = find(property.window);
             // Compositing window managers keep an icon's window mapped and only mark it.
             if (entry != nullptr && (property.atom == atom(WM_STATE) || property.atom == atom(_NET_WM_STATE))) {
@@ -207,6 +209,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             } else {
                 if (focused_ != focus.event) return;
                 focused_ = 0;
+                keys_down_.reset();  // their releases go to whoever has the focus now
                 push(EventKind::focus_lost, focus.event);
             }
             return;
@@ -219,8 +222,8 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             Event& e = push(type == XCB_BUTTON_PRESS ? EventKind::button_down : EventKind::button_up, button.event);
             e.button = button.detail == 1 ? MouseButton::left : button.detail == 2 ? MouseButton::middle
                                                                                     : MouseButton::right;
-            e.x = button.event_x;
-            e.y = button.event_y;
+            e.x = runtime(button.event_x);
+            e.y = runtime(button.event_y);
             e.shift = (button.state & XCB_MOD_MASK_SHIFT) != 0;
             e.control = (button.state & XCB_MOD_MASK_CONTROL) != 0;
             e.alt = (button.state & XCB_MOD_MASK_1) != 0;
@@ -231,8 +234,8 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             last_time_ = motion.time;
             if (find(motion.event) == nullptr) return;
             Event& e = push(EventKind::mouse_move, motion.event);
-            e.x = motion.event_x;
-            e.y = motion.event_y;
+            e.x = runtime(motion.event_x);
+            e.y = runtime(motion.event_y);
             e.shift = (motion.state & XCB_MOD_MASK_SHIFT) != 0;
             e.control = (motion.state & XCB_MOD_MASK_CONTROL) != 0;
             e.alt = (motion.state & XCB_MOD_MASK_1) != 0;
@@ -306,8 +309,8 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
         Event& e = pending_.emplace_back();
         e.kind = EventKind::moved;
         e.window = window;
-        e.x = x;
-        e.y = y;
+        e.x = runtime(x);
+        e.y = runtime(y);
     }
     const int width = configure.width;
     const int height = configure.height;
@@ -318,8 +321,8 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
         Event& e = pending_.emplace_back();
         e.kind = EventKind::resized;
         e.window = window;
-        e.width = width;
-        e.height = height;
+        e.width = runtime(width);
+        e.height = runtime(height);
     }
 }
 

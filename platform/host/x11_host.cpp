@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <clocale>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,7 @@ X11Host::X11Host(xcb_connection_t* connection, const X11Options& options, int wa
 
 X11Host::~X11Host() {
     audio_.reset();
+    input_method_.reset();  // it talks over the connection
     for (xcb_generic_event_t* event : deferred_) free_event(event);
     if (!lost()) {
         for (auto& [id, window] : windows_) {
@@ -53,6 +55,9 @@ bool X11Host::start(std::string* error) {
     screen_height_ = screen_->height_in_pixels;
     xcb_prefetch_extension_data(c_, &xcb_shm_id);
     xcb_prefetch_extension_data(c_, &xcb_randr_id);
+    // The desktop's resources (Xft.dpi), fetched beside the names: no trip of its own.
+    const xcb_get_property_cookie_t resources =
+        xcb_get_property(c_, 0, root_, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
 
     // Every name in one trip.
     xcb_intern_atom_cookie_t cookies[atom_count];
@@ -78,6 +83,7 @@ bool X11Host::start(std::string* error) {
         }
         atoms_[i] = reply->atom;
     }
+    scale_ = choose_screen_scale(resources);
     if (shm_event_ != 0) {
         // Segments are handed over as file descriptors (version 1.2), so none outlives us.
         auto version = take(xcb_shm_query_version_reply(c_, shm_version, nullptr));
@@ -137,6 +143,22 @@ bool X11Host::start(std::string* error) {
         return false;
     }
     return true;
+}
+
+int X11Host::choose_screen_scale(xcb_get_property_cookie_t resources) {
+    auto reply = take(xcb_get_property_reply(c_, resources, nullptr));
+    ScaleSources sources;
+    sources.horovane_scale = std::getenv("HOROVANE_SCALE");
+    sources.gdk_scale = std::getenv("GDK_SCALE");
+    sources.qt_scale_factor = std::getenv("QT_SCALE_FACTOR");
+    if (reply && reply->format == 8) {
+        sources.resources = {static_cast<const char*>(xcb_get_property_value(reply.reply)),
+                             static_cast<size_t>(xcb_get_property_value_length(reply.reply))};
+    }
+    std::string warning;
+    const int scale = choose_scale(sources, &warning);
+    if (!warning.empty()) std::fprintf(stderr, "horovane: %s\n", warning.c_str());
+    return scale;
 }
 
 bool X11Host::lost() {
@@ -208,7 +230,7 @@ void X11Host::send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, ui
 
 WindowId X11Host::create_window(const WindowDesc& desc) {
     if (lost()) return 0;
-    const Rect& rect = desc.rect;
+    const Rect rect = device(desc.rect);
     const int width = std::clamp(rect.width(), 1, 32767);
     const int height = std::clamp(rect.height(), 1, 32767);
     const xcb_window_t window = xcb_generate_id(c_);
@@ -272,6 +294,7 @@ WindowId X11Host::create_window(const WindowDesc& desc) {
 void X11Host::destroy_window(WindowId window) {
     HostWindow* entry = find(window);
     if (entry == nullptr) return;
+    if (input_method_) input_method_->window_gone(window);
     release_image(entry->image);
     xcb_destroy_window(c_, window);
     xcb_flush(c_);
@@ -280,9 +303,10 @@ void X11Host::destroy_window(WindowId window) {
     std::erase_if(pending_, [window](const Event& e) { return e.window == window; });
 }
 
-void X11Host::set_window_rect(WindowId window, const Rect& rect) {
+void X11Host::set_window_rect(WindowId window, const Rect& asked) {
     HostWindow* entry = find(window);
     if (entry == nullptr) return;
+    const Rect rect = device(asked);
     const int width = std::clamp(rect.width(), 1, 32767);
     const int height = std::clamp(rect.height(), 1, 32767);
     const int64_t now = monotonic_now_us();
@@ -389,7 +413,7 @@ bool X11Host::pointer_position(Point* screen) {
     if (lost() || screen == nullptr) return false;
     auto reply = take(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
     if (!reply || !reply->same_screen) return false;
-    *screen = {reply->root_x, reply->root_y};
+    *screen = {runtime(reply->root_x), runtime(reply->root_y)};
     return true;
 }
 
@@ -402,11 +426,17 @@ void X11Host::focus_window(WindowId window) {
 
 Rect X11Host::screen_rect() {
     if (lost()) return {};
-    return Rect::from_size(0, 0, screen_width_, screen_height_);
+    return to_runtime_inside(Rect::from_size(0, 0, screen_width_, screen_height_), scale_);
 }
 
+// The runtime's work area lies inside the window manager's, whatever the scale.
 Rect X11Host::work_area() {
-    const Rect screen = screen_rect();
+    if (lost()) return {};
+    const Rect screen = Rect::from_size(0, 0, screen_width_, screen_height_);
+    return to_runtime_inside(device_work_area(screen), scale_);
+}
+
+Rect X11Host::device_work_area(const Rect& screen) {
     if (screen.empty() || !manages_windows()) return screen;
     auto reply = take(xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, root_, atom(_NET_WORKAREA), XCB_ATOM_CARDINAL, 0, 4), nullptr));

@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/scale.h"
 #include "platform/host/system_audio.h"
 #include "platform/host/x11_host.h"
+#include "platform/host/x11_input_method.h"
 
 namespace platform::host::x11 {
 
@@ -45,8 +47,27 @@ inline constexpr int64_t shm_idle_us = 2'000'000;
 inline constexpr int64_t busy_read_interval_us = 8'000;
 // How long the answer to whether a window manager runs holds.
 inline constexpr int64_t wm_check_lifetime_us = 50'000;
-// How long a read of another program's clipboard may take.
+// How long another program may take over one step of a clipboard transfer (an answer, a
+// piece), either way.
 inline constexpr int64_t clipboard_wait_us = 500'000;
+// A named input method whose server is not there is looked for again after this long.
+inline constexpr int64_t input_method_retry_interval_us = 30'000'000;
+// Larger texts go in pieces of this size (INCR), so that no request comes near the server's
+// limit and the other program is not handed one huge property.
+inline constexpr size_t clipboard_piece_bytes = 256 * 1024;
+// Beyond this the clipboard is taken as holding no text: no paste is that large.
+inline constexpr size_t clipboard_max_bytes = 64 * 1024 * 1024;
+
+// Our clipboard on its way to another program in pieces: the next goes when it has
+// deleted the last one.
+struct OutgoingTransfer {
+    xcb_window_t requestor = 0;
+    xcb_atom_t property = 0;
+    xcb_atom_t type = 0;
+    std::string data;
+    size_t sent = 0;
+    int64_t deadline_us = 0;
+};
 
 // Positions (or sizes) the platform asked for that the window system has yet to report
 // back. A report that matches one is the echo of the platform's own request, not news;
@@ -117,6 +138,7 @@ enum Atom {
     CLIPBOARD,
     TARGETS,
     TEXT,
+    INCR,
     _HOROVANE_SELECTION,
     atom_count
 };
@@ -148,20 +170,23 @@ inline constexpr const char* atom_names[atom_count] = {
     "CLIPBOARD",
     "TARGETS",
     "TEXT",
+    "INCR",
     "_HOROVANE_SELECTION",
 };
 
 inline constexpr uint32_t iconic_state = 3;
 inline constexpr uint32_t normal_state = 1;
 
-// One shared-memory segment a window's presents are copied into.
+// One shared-memory segment a window's presents are copied into (device pixels), or at
+// scale 1 the runtime's framebuffer itself, which the platform then draws into directly.
 struct SharedImage {
     xcb_shm_seg_t segment = 0;
     uint32_t* pixels = nullptr;
     size_t bytes = 0;
     int width = 0;
     int height = 0;
-    bool busy = false;  // the server may still be reading it
+    bool busy = false;         // the server may still be reading it
+    bool framebuffer = false;  // the platform's framebuffer lives here: kept while the window is
     int64_t used_us = 0;
 };
 
@@ -217,6 +242,8 @@ public:
     void raise_window(WindowId window) override;
     void present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                  const Rect* rects, int count) override;
+    uint32_t* framebuffer(WindowId window, int width, int height) override;
+    void before_draw(WindowId window) override;
 
     bool poll_event(Event* event) override;
     bool wait_event(Event* event, int64_t timeout_us) override;
@@ -260,20 +287,31 @@ private:
     bool read_connection();
     void translate(xcb_generic_event_t* raw);
     void translate_configure(const xcb_configure_notify_event_t& configure, bool synthetic);
-    void translate_key(const xcb_key_press_event_t& key, bool press);
+    void translate_key(const xcb_key_press_event_t& key, bool press, bool from_input_method = false);
+    InputMethod* input_method_for_text();
     void translate_xkb(xcb_generic_event_t* raw);
     void check_iconic(WindowId window, HostWindow& entry);
     bool note_completion(const xcb_generic_event_t* raw);
     void answer_selection_request(const xcb_selection_request_event_t& request);
+    bool send_selection_piece(const xcb_property_notify_event_t& property);
+    void end_transfer(std::vector<OutgoingTransfer>::iterator transfer);
+    bool read_selection_property(std::string* data, xcb_atom_t* type);
+    bool read_selection_pieces(std::string* data, xcb_atom_t* type, int64_t deadline_us);
     xcb_generic_event_t* wait_raw(int64_t deadline_us);
 
     bool ensure_keymap();
     void ensure_compose();
     int virtual_key_of(xcb_keycode_t code);
 
-    void present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int width, int height,
-                        int stride, const std::vector<Rect>& parts);
+    void present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
+                        const std::vector<Rect>& parts);
     void present_socket(xcb_window_t window, const uint32_t* pixels, int stride, const std::vector<Rect>& parts);
+    void wait_until_read(SharedImage& image);
+    int choose_screen_scale(xcb_get_property_cookie_t resources);
+    Rect device_work_area(const Rect& screen);
+    // Runtime pixels to the screen's and back (see scale.h).
+    Rect device(const Rect& r) const { return to_device(r, scale_); }
+    int runtime(int device_coordinate) const { return to_runtime(device_coordinate, scale_); }
     bool ensure_image(SharedImage& image, int width, int height);
     void release_image(SharedImage& image);
     void drain_wake_pipe();
@@ -292,6 +330,7 @@ private:
     xcb_gcontext_t gc_ = 0;
     xcb_cursor_t cursor_ = XCB_NONE;
     xcb_atom_t atoms_[atom_count] = {};
+    int scale_ = 1;  // device pixels on a side of one runtime pixel
     int screen_width_ = 0;
     int screen_height_ = 0;
     uint8_t randr_event_ = 0;  // 0: no RandR
@@ -307,9 +346,13 @@ private:
     xkb_compose_table* compose_table_ = nullptr;
     xkb_compose_state* compose_state_ = nullptr;
     std::bitset<256> keys_down_;
+    std::unique_ptr<InputMethod> input_method_;  // opened when a text field first has the focus
+    int64_t input_method_retry_us_ = 0;          // when a missing server may be looked for again
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string clipboard_;
     bool owns_clipboard_ = false;
+    static constexpr size_t max_transfers = 4;
+    std::vector<OutgoingTransfer> transfers_;
     bool quit_pending_ = false;
     bool lost_reported_ = false;
     int64_t last_read_us_ = 0;

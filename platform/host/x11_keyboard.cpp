@@ -70,8 +70,10 @@ int X11Host::virtual_key_of(xcb_keycode_t code) {
     return virtual_key != 0 ? virtual_key : virtual_key_from_position(code - 8);
 }
 
-void X11Host::translate_key(const xcb_key_press_event_t& key, bool press) {
+void X11Host::translate_key(const xcb_key_press_event_t& key, bool press, bool from_input_method) {
     last_time_ = key.time;
+    // While a text field has the focus its keys go to the input method first.
+    if (!from_input_method && input_method_ && input_method_->take_key(key)) return;
     if (!ensure_keymap()) return;
     const xcb_keycode_t code = key.detail;
     const int virtual_key = virtual_key_of(code);
@@ -166,11 +168,18 @@ bool X11Host::key_down_now(int virtual_key) {
                                                     : XCB_KEY_BUT_MASK_BUTTON_2;
         return (reply->mask & mask) != 0;
     }
+    // Keys from the events already read, with no question to the server: the presses that
+    // reached our windows, and the modifiers' state, which XKB reports wherever the focus is.
     if (!ensure_keymap()) return false;
-    auto reply = take(xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr));
-    if (!reply) return false;
+    const char* modifier = virtual_key == 0x10   ? XKB_MOD_NAME_SHIFT
+                           : virtual_key == 0x11 ? XKB_MOD_NAME_CTRL
+                           : virtual_key == 0x12 ? XKB_MOD_NAME_ALT
+                                                 : nullptr;
+    if (modifier != nullptr && xkb_state_mod_name_is_active(key_state_, modifier, XKB_STATE_MODS_DEPRESSED) > 0) {
+        return true;
+    }
     for (int code = 8; code < 256; ++code) {
-        if ((reply->keys[code / 8] & (1 << (code % 8))) != 0 &&
+        if (keys_down_.test(static_cast<size_t>(code)) &&
             virtual_key_of(static_cast<xcb_keycode_t>(code)) == virtual_key) {
             return true;
         }
@@ -178,9 +187,38 @@ bool X11Host::key_down_now(int virtual_key) {
     return false;
 }
 
+// The input method is opened at the first text field that takes the focus, and only when
+// XMODIFIERS names one; without it, or without its server, keys are typed as before.
+InputMethod* X11Host::input_method_for_text() {
+    if (input_method_ && input_method_->broken()) input_method_.reset();
+    if (input_method_ || lost()) return input_method_.get();
+    const std::string name = input_method_name(std::getenv("XMODIFIERS"));
+    const int64_t now = monotonic_now_us();
+    if (name.empty() || now < input_method_retry_us_) return nullptr;
+    InputMethod::Callbacks callbacks;
+    callbacks.commit = [this](xcb_window_t window, std::string text) {
+        Event& e = pending_.emplace_back();
+        e.kind = EventKind::text;
+        e.window = find(window) != nullptr ? window : 0;
+        e.text = std::move(text);
+    };
+    callbacks.key = [this](const xcb_key_press_event_t& key) {
+        translate_key(key, (key.response_type & 0x7F) == XCB_KEY_PRESS, true);
+    };
+    input_method_ = InputMethod::open(c_, 0, name, std::move(callbacks));
+    if (!input_method_) input_method_retry_us_ = now + input_method_retry_interval_us;
+    xcb_flush(c_);
+    return input_method_.get();
+}
+
 void X11Host::set_text_input(WindowId window, bool active, const Rect& caret) {
-    // FIXME: no input method yet; typed text comes from the keyboard and compose only.
-    (void)window, (void)active, (void)caret;
+    (void)caret;  // root style: the input method places its own window
+    if (!active) {
+        if (input_method_) input_method_->blur();
+    } else if (InputMethod* im = input_method_for_text(); im != nullptr && find(window) != nullptr) {
+        im->focus(window);
+    }
+    if (!lost()) xcb_flush(c_);
 }
 
 }  // namespace platform::host::x11

@@ -15,15 +15,14 @@ int64_t system_wall_clock_us() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-WallClockSource current_source = system_wall_clock_us;
-
 }  // namespace
 
-void set_wall_clock_source(WallClockSource source) {
-    current_source = source ? source : system_wall_clock_us;
-}
+void set_wall_clock_source(WallClockSource source) { wall_clock_source() = source; }
 
-int64_t wall_clock_us() { return current_source(); }
+int64_t wall_clock_us() {
+    const WallClockSource source = wall_clock_source();
+    return source ? source() : system_wall_clock_us();
+}
 
 }  // namespace platform::kernel
 

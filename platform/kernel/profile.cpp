@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/utf8.h"
 #include "platform/kernel/profile_file.h"
 #include "platform/kernel/profile_intl.h"
 #include "platform/kernel/profile_text.h"
+#include "platform/text/utf8.h"
 #include "platform/win16/profile.h"
 
 namespace {

@@ -29,11 +29,7 @@ constexpr int LOCK_WAIT_MS = 500;  // far longer than any save of ours holds the
 constexpr int LOCK_POLL_MS = 5;
 constexpr const char* TOO_LARGE = "larger than any settings file (1 MB): read as empty and never written";
 
-// What was last said about each file, so that a problem that stays is said once.
-std::map<std::string, std::string>& said_problems() {
-    static std::map<std::string, std::string> said;
-    return said;
-}
+std::map<std::string, std::string>& said_problems();
 
 void report_problem(const std::string& path, const std::string& why) {
     std::string& said = said_problems()[path];
@@ -301,17 +297,6 @@ struct WriteGroup {
     std::string original;
 };
 
-// The open write groups of this process (one thread; groups are short-lived scopes).
-std::vector<std::unique_ptr<WriteGroup>> open_groups;
-int last_group_token = 0;
-
-WriteGroup* find_group(const std::string& full_path) {
-    for (auto& group : open_groups) {
-        if (group->full_path == full_path) return group.get();
-    }
-    return nullptr;
-}
-
 // Read groups: one reading of the file serves every key read while the group is open.
 struct ReadGroup {
     int token = 0;
@@ -320,10 +305,39 @@ struct ReadGroup {
     std::string text;
 };
 
-std::vector<ReadGroup> open_read_groups;
+}  // namespace
+
+// What the profile functions keep while the runtime runs (one thread; groups are
+// short-lived scopes).
+struct ProfileState {
+    std::vector<std::unique_ptr<WriteGroup>> open_groups;
+    std::vector<ReadGroup> open_read_groups;
+    int last_group_token = 0;
+    // What was last said about each file, so that a problem that stays is said once.
+    std::map<std::string, std::string> said;
+};
+
+void ProfileStateDeleter::operator()(ProfileState* state) const { delete state; }
+
+namespace {
+
+ProfileState& profile_state() {
+    std::unique_ptr<ProfileState, ProfileStateDeleter>& slot = profile_state_slot();
+    if (!slot) slot.reset(new ProfileState);
+    return *slot;
+}
+
+std::map<std::string, std::string>& said_problems() { return profile_state().said; }
+
+WriteGroup* find_group(const std::string& full_path) {
+    for (auto& group : profile_state().open_groups) {
+        if (group->full_path == full_path) return group.get();
+    }
+    return nullptr;
+}
 
 ReadGroup* find_read_group(const std::string& full_path) {
-    for (ReadGroup& group : open_read_groups) {
+    for (ReadGroup& group : profile_state().open_read_groups) {
         if (group.full_path == full_path) return &group;
     }
     return nullptr;
@@ -383,7 +397,7 @@ int begin_profile_group(const char* file) {
         return group->token;
     }
     auto group = std::make_unique<WriteGroup>();
-    group->token = ++last_group_token;
+    group->token = ++profile_state().last_group_token;
     group->full_path = path->full();
     group->depth = 1;
     std::string why;
@@ -393,11 +407,13 @@ int begin_profile_group(const char* file) {
     } else {
         report_problem(group->full_path, why);
     }
-    open_groups.push_back(std::move(group));
-    return open_groups.back()->token;
+    std::vector<std::unique_ptr<WriteGroup>>& groups = profile_state().open_groups;
+    groups.push_back(std::move(group));
+    return groups.back()->token;
 }
 
 bool end_profile_group(int token) {
+    std::vector<std::unique_ptr<WriteGroup>>& open_groups = profile_state().open_groups;
     for (auto it = open_groups.begin(); it != open_groups.end(); ++it) {
         WriteGroup& group = **it;
         if (group.token != token) continue;
@@ -417,15 +433,17 @@ int begin_profile_read(const char* file) {
         return group->token;
     }
     ReadGroup group;
-    group.token = ++last_group_token;
+    group.token = ++profile_state().last_group_token;
     group.full_path = path->full();
     group.depth = 1;
     group.text = read_profile_text(*path);
-    open_read_groups.push_back(std::move(group));
-    return open_read_groups.back().token;
+    std::vector<ReadGroup>& groups = profile_state().open_read_groups;
+    groups.push_back(std::move(group));
+    return groups.back().token;
 }
 
 void end_profile_read(int token) {
+    std::vector<ReadGroup>& open_read_groups = profile_state().open_read_groups;
     for (auto it = open_read_groups.begin(); it != open_read_groups.end(); ++it) {
         if (it->token != token) continue;
         if (--it->depth == 0) open_read_groups.erase(it);

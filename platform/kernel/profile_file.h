@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,5 +53,12 @@ bool end_profile_group(int token);
 // for the same file nest. begin gives a token for end (0 for a refused name).
 int begin_profile_read(const char* file);
 void end_profile_read(int token);
+
+// The open groups and the problems said, which the running runtime owns.
+struct ProfileState;
+struct ProfileStateDeleter {
+    void operator()(ProfileState* state) const;
+};
+std::unique_ptr<ProfileState, ProfileStateDeleter>& profile_state_slot();
 
 }  // namespace platform::kernel

@@ -8,7 +8,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "platform/base/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace platform::kernel {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
-#include "platform/resources.h"
 #include "platform/user/dib.h"
+#include "platform/user/resources.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/user/controls.h"
 #include "platform/user/controls_edit.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/base/utf8.h"
 #include "platform/gdi/objects.h"
+#include "platform/text/utf8.h"
 #include "platform/user/state.h"
 
 using namespace platform;

@@ -158,7 +158,7 @@ void send_live_icon(Window& w) {
     const int64_t now = now_monotonic_us();
     if (w.icon_sent_us != 0 && now - w.icon_sent_us < icon_interval_us) return;
     if (w.surface.width < icon_size || w.surface.height < icon_size) return;
-    state().host->set_icon(w.host_window, w.surface.pixels.data(), icon_size, icon_size);
+    state().host->set_icon(w.host_window, w.surface.data(), icon_size, icon_size);
     w.icon_sent_us = now;
     w.icon_pending = false;
 }

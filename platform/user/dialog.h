@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dialog_resources.h"
+#include "platform/user/dialog_resources.h"
 #include "platform/user/state.h"
 #include "platform/win16.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/base/geometry.h"
+#include "platform/geometry.h"
 #include "platform/win16.h"
 
 namespace platform::user {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/gdi/objects.h"
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 #include "platform/user/state.h"
 
 using namespace platform;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 #include "platform/user/state.h"
 
 using namespace platform;

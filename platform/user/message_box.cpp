@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 
@@ -146,4 +147,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     // The default button starts with the focus.
     if (HWND def = GetDlgItem(dialog, buttons[static_cast<size_t>(default_index)].id)) focus_control(dialog, def);
     return run_modal_dialog(dialog, IsWindow(owner) ? owner : HWND());
+}
+
+BOOL MessageBeep(UINT) {
+    if (platform::host::Host* host = platform::current_host()) host->beep();
+    return TRUE;
 }

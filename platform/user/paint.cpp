@@ -56,7 +56,7 @@ void present_all() {
         if (w->frame_dirty) paint_frame(*w);
         if (!w->surface.dirty.empty()) {
             const auto& rects = w->surface.dirty.rects();
-            s.host->present(w->host_window, w->surface.pixels.data(), w->surface.width, w->surface.height,
+            s.host->present(w->host_window, w->surface.data(), w->surface.width, w->surface.height,
                             w->surface.width, rects.data(), static_cast<int>(rects.size()));
             w->surface.dirty.clear();
             w->icon_pending = true;
@@ -64,6 +64,15 @@ void present_all() {
         send_live_icon(*w);
     }
     s.last_present_us = now_monotonic_us();
+}
+
+void place_framebuffer(Window& w) {
+    if (!w.host_window) return;
+    host::Host* host = state().host.get();
+    const host::WindowId id = w.host_window;
+    if (uint32_t* lent = host->framebuffer(id, w.surface.width, w.surface.height)) {
+        w.surface.move_into(lent, [host, id] { host->before_draw(id); });
+    }
 }
 
 // While the program is busy without waiting (a dust pass), the screen still follows.

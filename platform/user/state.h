@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/geometry.h"
 #include "platform/gdi/surface.h"
+#include "platform/geometry.h"
 #include "platform/host/host.h"
 #include "platform/kernel/ini_watch.h"
 #include "platform/win16/user.h"
@@ -132,6 +132,8 @@ struct State {
     std::unordered_map<std::string, HICON> loaded_icons;  // LoadIcon's, one per name, by upper-case name
 };
 
+// The state of the runtime started on a host; state() stops the program when none is.
+State* started_state();
 State& state();
 
 // The window behind a handle, or null for a bad or destroyed handle.
@@ -176,6 +178,9 @@ void send_live_icon(Window& window);
 // Painting.
 bool needs_paint(const Window& window);
 void present_all();
+// Moves a top-level window's framebuffer into storage the screen shares, where the host
+// lends some for its size.
+void place_framebuffer(Window& window);
 void present_if_due();
 void resize_surface(Window& window);
 
@@ -185,6 +190,10 @@ int64_t microseconds_to_next_timer();  // -1 when no timer runs
 void retire_timers_of(HWND hwnd);
 void check_clock_jump();
 void check_ini_change();
+// Changes made outside: WIN.INI, and the zone file once the zone is pinned to it.
+void watch_ini_file(State& s);
+void watch_zone_file(State& s);
+bool pin_time_zone();  // names the zone file in TZ when TZ is unset; true when it did
 
 // A message stamped with the time and the pointer's position.
 MSG make_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -72,6 +72,18 @@ void send_move_and_size(Window& w, bool moved, bool sized) {
     }
 }
 
+// The framebuffer and the host window of a new top-level window; false when the host refuses.
+bool open_host_window(Window& w) {
+    resize_surface(w);
+    host::WindowDesc desc;
+    desc.rect = w.rect;
+    desc.title = w.text;
+    desc.popup = w.window_class->menu;
+    w.host_window = state().host->create_window(desc);
+    place_framebuffer(w);
+    return w.host_window != 0;
+}
+
 }  // namespace
 
 Rect frame_insets(DWORD style) {
@@ -129,6 +141,7 @@ void resize_surface(Window& w) {
     const int height = w.placement == Placement::minimized ? icon_size : w.rect.height();
     if (width == w.surface.width && height == w.surface.height) return;
     w.surface.resize(width, height, 0x00FFFFFF);
+    place_framebuffer(w);
     w.frame_dirty = true;
 }
 
@@ -271,16 +284,10 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int
     } else {
         w.owner = parent_window ? root_of(parent_window)->handle : HWND();
     }
+    // A top-level window the host cannot make is no window: CreateWindow fails before any message.
+    if (!(style & WS_CHILD) && !open_host_window(w)) return nullptr;
     s.windows[handle] = std::move(owned);
-    if (!(style & WS_CHILD)) {
-        resize_surface(w);
-        host::WindowDesc desc;
-        desc.rect = w.rect;
-        desc.title = w.text;
-        desc.popup = wc->menu;
-        w.host_window = s.host->create_window(desc);
-        s.top_level.insert(s.top_level.begin(), w.handle);
-    }
+    if (!(style & WS_CHILD)) s.top_level.insert(s.top_level.begin(), w.handle);
 
     CREATESTRUCT cs;
     cs.lpCreateParams = param;

@@ -63,6 +63,10 @@ static_assert(sizeof(HWND) == 2 && sizeof(HGDIOBJ) == 2, "handles are 16-bit val
 
 constexpr WORD LOWORD(DWORD l) { return static_cast<WORD>(l & 0xFFFF); }
 constexpr WORD HIWORD(DWORD l) { return static_cast<WORD>((l >> 16) & 0xFFFF); }
+// The low and high words of an lParam as the signed 16-bit values they carry: client points,
+// sizes and scroll positions.
+constexpr int16_t SignedLowWord(LPARAM l) { return static_cast<int16_t>(LOWORD(static_cast<DWORD>(l))); }
+constexpr int16_t SignedHighWord(LPARAM l) { return static_cast<int16_t>(HIWORD(static_cast<DWORD>(l))); }
 constexpr BYTE LOBYTE(WORD w) { return static_cast<BYTE>(w & 0xFF); }
 constexpr BYTE HIBYTE(WORD w) { return static_cast<BYTE>((w >> 8) & 0xFF); }
 constexpr LONG MAKELONG(WORD low, WORD high) {

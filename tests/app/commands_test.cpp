@@ -12,6 +12,7 @@
 #include "clock/state.h"
 #include "platform/runtime.h"
 #include "tests/support/program_run.h"
+#include "tick/hidden_gate.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // repainted live; OK writes the window settings, Cancel puts all five slots back.
 #include <cstring>
 
+#include "res/names.h"
 #include "tests/dialogs/clock_dialogs.h"
 
 namespace {
@@ -219,7 +220,7 @@ TEST_F(ColorDialog, TheClockKeepsTickingAndTakingKeysAndClicksWhileItIsOpen) {
     run().host().inject(e);
     run().settle();
     EXPECT_EQ(platform::top_level_windows().size(), 2u);
-    PostMessage(clock(), WM_COMMAND, 2, 0);  // the Colour command again
+    PostMessage(clock(), WM_COMMAND, CMD_COLOR, 0);  // the Colour command again
     run().settle();
     EXPECT_EQ(clockState.colorDialog, colors);
     PostMessage(colors, WM_COMMAND, IDCANCEL, 0);

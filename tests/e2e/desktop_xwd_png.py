@@ -47,13 +47,32 @@ def count_color(rows, left, top, right, bottom, rgb):
     return count
 
 
+def uneven_blocks(rows, left, top, right, bottom, scale):
+    """The scale x scale blocks of the area (from its top-left) whose pixels are not all one colour."""
+    uneven = 0
+    for y in range(top, bottom - scale + 1, scale):
+        for x in range(left, right - scale + 1, scale):
+            first = rows[y][x * 3:x * 3 + 3]
+            if any(rows[y + j][(x + i) * 3:(x + i) * 3 + 3] != first for j in range(scale) for i in range(scale)):
+                uneven += 1
+    return uneven
+
+
 if __name__ == "__main__":
     # desktop_xwd_png.py png IN.xwd OUT.png
+    # desktop_xwd_png.py crop IN.xwd OUT.png LEFT TOP RIGHT BOTTOM
+    # desktop_xwd_png.py uneven IN.xwd LEFT TOP RIGHT BOTTOM SCALE   (prints the count)
     # desktop_xwd_png.py count IN.xwd LEFT TOP RIGHT BOTTOM R G B   (prints the count)
     command, source = sys.argv[1], sys.argv[2]
     width, height, rows = read_xwd(source)
     if command == "png":
         write_png(sys.argv[3], width, height, rows)
+    elif command == "crop":
+        l, t, r, b = (int(v) for v in sys.argv[4:8])
+        write_png(sys.argv[3], r - l, b - t, [row[l * 3:r * 3] for row in rows[t:b]])
+    elif command == "uneven":
+        l, t, r, b, scale = (int(v) for v in sys.argv[3:8])
+        print(uneven_blocks(rows, l, t, r, b, scale))
     elif command == "count":
         l, t, r, b, red, green, blue = (int(v) for v in sys.argv[3:10])
         print(count_color(rows, l, t, r, b, (red, green, blue)))

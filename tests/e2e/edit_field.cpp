@@ -2,8 +2,8 @@
 // real screen. OK (Enter) prints the field's text on standard output and ends.
 #include <cstdio>
 
-#include "platform/dialog_resources.h"
 #include "platform/runtime.h"
+#include "platform/user/dialog_resources.h"
 #include "platform/win16.h"
 
 namespace {

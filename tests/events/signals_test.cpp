@@ -74,7 +74,7 @@ TEST_F(Signals, NothingRingsAndNoReserveIsSpentWhileTheClockIsAdjusted) {
     WriteSettings(start, "SignalON=1\nSignalN=0\nSignalWAV=a.wav\nTimerWAV=timer.wav\n"
                          "Alarm1ON=1\nAlarm1Type=2\nAlarm1Time=0/0,13:0\nAlarm1WAV=alarm.wav\n");
     Start(start);
-    clockState.adjustMode = 1;
+    clockState.adjustMode = ADJUST_OPEN;
     clockState.hiddenGate = 7;  // no gate step gives this
     clockState.timerLeft = 2;
     clockState.timerEnd = clockState.clockTime + 2;
@@ -85,7 +85,7 @@ TEST_F(Signals, NothingRingsAndNoReserveIsSpentWhileTheClockIsAdjusted) {
     EXPECT_EQ(clockState.neji, neji);
     EXPECT_EQ(clockState.hiddenGate, 7);
     EXPECT_EQ(clockState.timerLeft, 0) << "counted down, but not ended";
-    clockState.adjustMode = 0;
+    clockState.adjustMode = ADJUST_CLOSED;
     run().advance_seconds(3);
     EXPECT_EQ(PlayList(), (std::vector<std::string>{"timer.wav@13:00:03", "a.wav@13:00:04", "alarm.wav@13:00:05"}))
         << "the timer's end, then the hour's A asked for meanwhile, then the alarm";

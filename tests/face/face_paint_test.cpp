@@ -132,7 +132,7 @@ TEST_F(FacePaint, APaintWhileAdjustingDoesNotErase) {
         run.settle();
         EXPECT_EQ(client_pixels(run).at(3, 3) == 0xFF00FFu, !c.erased);
         EXPECT_EQ(clockState.adjustMode, c.mode_after);
-        clockState.adjustMode = 0;
+        clockState.adjustMode = ADJUST_CLOSED;
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using platform::host::EventKind;
 using testing_support::IsolatedEnvironment;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 std::vector<UINT> presses;  // the button messages the window got, in order
 
@@ -31,7 +31,7 @@ TEST(CaptureClicks, ASecondQuickPressOnTheCaptureIsADoubleClick) {
     IsolatedEnvironment environment;
     presses.clear();
     HWND window;
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         WNDCLASS wc;
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = CapturingProc;

@@ -9,7 +9,7 @@ namespace {
 using namespace controls_test;
 using dialog_test::PressKey;
 using platform::host::EventKind;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 class Buttons : public ControlBoxTest {
 protected:
@@ -21,7 +21,7 @@ protected:
         }
         return s;
     }
-    void Focus(ProgramRun& run, int id) {
+    void Focus(PlatformRun& run, int id) {
         SetFocus(Item(id));
         run.settle();
     }

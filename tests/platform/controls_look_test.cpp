@@ -10,7 +10,7 @@ namespace {
 
 using namespace controls_test;
 using horovane::testing::matches_golden;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 // The dialogs' olive tile with its specks, top row first.
 HBRUSH CreateTileBrush() {
@@ -41,8 +41,8 @@ class ControlsLook : public ControlBoxTest {
 protected:
 
     // Opens the test template with checks and thumbs set, then lets the situation arrange the rest.
-    void Shoot(const char* golden, bool tile, const std::function<void(ProgramRun&)>& arrange) {
-        auto run = std::make_unique<ProgramRun>([tile] {
+    void Shoot(const char* golden, bool tile, const std::function<void(PlatformRun&)>& arrange) {
+        auto run = std::make_unique<PlatformRun>([tile] {
             RegisterControlBox();
             HWND owner = dialog_test::CreateOwner();
             if (tile) heard.tile = CreateTileBrush();
@@ -69,20 +69,20 @@ protected:
 };
 
 TEST_F(ControlsLook, WindowColoursWithTheFirstRadioButtonFocused) {
-    Shoot("controls_window_colours", false, [](ProgramRun&) {});
+    Shoot("controls_window_colours", false, [](PlatformRun&) {});
 }
 
 TEST_F(ControlsLook, TileBrushBehindTransparentTextAndARedLabel) {
-    Shoot("controls_tile", true, [](ProgramRun&) {});
+    Shoot("controls_tile", true, [](PlatformRun&) {});
 }
 
 TEST_F(ControlsLook, TileBrushBehindOpaqueText) {
     heard.transparent = false;
-    Shoot("controls_tile_opaque", true, [](ProgramRun&) {});
+    Shoot("controls_tile_opaque", true, [](PlatformRun&) {});
 }
 
 TEST_F(ControlsLook, PushedButtonsAndAHeldArrowOfAFocusedBarOfArrowsOnly) {
-    Shoot("controls_pushed", true, [this](ProgramRun& run) {
+    Shoot("controls_pushed", true, [this](PlatformRun& run) {
         SendMessage(Item(ID_BOLD), BM_SETSTATE, TRUE, 0);
         SendMessage(Item(ID_RIGHT), BM_SETSTATE, TRUE, 0);
         SendMessage(Item(IDCANCEL), BM_SETSTATE, TRUE, 0);
@@ -91,7 +91,7 @@ TEST_F(ControlsLook, PushedButtonsAndAHeldArrowOfAFocusedBarOfArrowsOnly) {
 }
 
 TEST_F(ControlsLook, AHeldPageAreaAFocusedThumbAndADisabledBar) {
-    Shoot("controls_page_disabled", false, [this](ProgramRun& run) {
+    Shoot("controls_page_disabled", false, [this](PlatformRun& run) {
         EnableWindow(Item(ID_VBAR), FALSE);
         EnableWindow(Item(ID_CENTRE), FALSE);
         Press(run, Item(ID_HBAR), 20, 10);

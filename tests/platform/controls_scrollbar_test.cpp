@@ -11,7 +11,7 @@
 namespace {
 
 using namespace controls_test;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 class ScrollBars : public ControlBoxTest {
 protected:

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dialog_resources.h"
-#include "platform/resources.h"
 #include "platform/runtime.h"
+#include "platform/user/dialog_resources.h"
+#include "platform/user/resources.h"
 #include "platform/win16.h"
 #include "tests/platform/dialog_test_support.h"
 
@@ -166,7 +166,7 @@ inline BOOL HearingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // A pointer event at a point of a control (its client coordinates), through the host.
-inline void Mouse(testing_support::ProgramRun& run, HWND control, platform::host::EventKind kind, int x, int y) {
+inline void Mouse(testing_support::PlatformRun& run, HWND control, platform::host::EventKind kind, int x, int y) {
     const HWND top = GetParent(control);
     RECT outer;
     GetWindowRect(top, &outer);
@@ -181,16 +181,16 @@ inline void Mouse(testing_support::ProgramRun& run, HWND control, platform::host
     run.settle();
 }
 
-inline void Press(testing_support::ProgramRun& run, HWND c, int x, int y) {
+inline void Press(testing_support::PlatformRun& run, HWND c, int x, int y) {
     Mouse(run, c, platform::host::EventKind::button_down, x, y);
 }
-inline void Release(testing_support::ProgramRun& run, HWND c, int x, int y) {
+inline void Release(testing_support::PlatformRun& run, HWND c, int x, int y) {
     Mouse(run, c, platform::host::EventKind::button_up, x, y);
 }
-inline void MoveTo(testing_support::ProgramRun& run, HWND c, int x, int y) {
+inline void MoveTo(testing_support::PlatformRun& run, HWND c, int x, int y) {
     Mouse(run, c, platform::host::EventKind::mouse_move, x, y);
 }
-inline void ClickAt(testing_support::ProgramRun& run, HWND c, int x, int y) {
+inline void ClickAt(testing_support::PlatformRun& run, HWND c, int x, int y) {
     Press(run, c, x, y);
     Release(run, c, x, y);
 }
@@ -201,8 +201,8 @@ protected:
     using Events = std::vector<std::string>;
     void SetUp() override { heard = Heard{}; }
 
-    std::unique_ptr<testing_support::ProgramRun> Open() {
-        return std::make_unique<testing_support::ProgramRun>([] {
+    std::unique_ptr<testing_support::PlatformRun> Open() {
+        return std::make_unique<testing_support::PlatformRun>([] {
             RegisterControlBox();
             HWND owner = dialog_test::CreateOwner();
             DialogBox(platform::program_instance(), "ControlBox", owner, HearingDlgProc);

@@ -8,6 +8,7 @@
 
 #include "platform/runtime.h"
 #include "platform/win16.h"
+#include "tests/support/platform_run.h"
 #include "tests/support/program_run.h"
 
 namespace desktop_test {
@@ -63,13 +64,13 @@ class DesktopFixture : public ::testing::Test {
 protected:
     // Runs the window on a host with or without a window manager.
     void start(DWORD style = WS_OVERLAPPEDWINDOW, bool window_manager = true) {
-        run_ = std::make_unique<testing_support::ProgramRun>(
+        run_ = std::make_unique<testing_support::PlatformRun>(
             [style] { return RunSeenWindow(style); }, testing_support::june_noon_us);
         host().set_window_manager(window_manager);
     }
     void TearDown() override { run_.reset(); }
 
-    testing_support::ProgramRun& run() { return *run_; }
+    testing_support::PlatformRun& run() { return *run_; }
     platform::host::HeadlessHost& host() { return run_->host(); }
     platform::host::WindowId host_window() { return run_->main_host_window(); }
     Rect outer() {
@@ -119,7 +120,7 @@ protected:
     }
 
     testing_support::IsolatedEnvironment environment_;
-    std::unique_ptr<testing_support::ProgramRun> run_;
+    std::unique_ptr<testing_support::PlatformRun> run_;
 };
 
 }  // namespace desktop_test

@@ -11,7 +11,7 @@ namespace {
 using namespace dialog_test;
 using platform::host::EventKind;
 using testing_support::IsolatedEnvironment;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 constexpr int ID_FIELD = 20;
 constexpr int ID_WIND = 14;
@@ -58,8 +58,8 @@ protected:
     HWND owner_;
 
     // Runs the test box modally over an owner on the program's thread.
-    std::unique_ptr<ProgramRun> OpenTestBox() {
-        return std::make_unique<ProgramRun>([this] {
+    std::unique_ptr<PlatformRun> OpenTestBox() {
+        return std::make_unique<PlatformRun>([this] {
             platform::register_dialog("TestBox", TestBox());
             owner_ = CreateOwner();
             result_ = DialogBox(platform::program_instance(), "TestBox", owner_, RecordingDlgProc);
@@ -200,7 +200,7 @@ TEST_F(DialogCore, AMissingTemplateFailsAndChangesNothing) {
     HWND modeless(uint16_t{1});
     size_t windows_after = 0;
     BOOL owner_enabled = FALSE;
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         HWND owner = CreateOwner();
         box = DialogBox(platform::program_instance(), "NoSuchBox", owner, RecordingDlgProc);
         modeless = CreateDialog(platform::program_instance(), "NoSuchBox", owner, RecordingDlgProc);
@@ -217,7 +217,7 @@ TEST_F(DialogCore, AMissingTemplateFailsAndChangesNothing) {
 
 TEST_F(DialogCore, DialogsAndMessageBoxesLeaveTheGdiObjectCountWhereItWas) {
     size_t counts[4] = {};
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         platform::register_dialog("FontBox", TestBox("DejaVu Sans"));
         platform::register_dialog("TestBox", TestBox());
         HWND owner = CreateOwner();

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_resources.h"
 #include "platform/runtime.h"
+#include "platform/user/dialog_resources.h"
 #include "platform/win16.h"
+#include "tests/support/platform_run.h"
 #include "tests/support/program_run.h"
 
 namespace dialog_test {
@@ -62,14 +63,14 @@ inline platform::host::Event Key(platform::host::EventKind kind, int vk, bool al
 }
 
 // Presses and releases a key, then lets the program handle it.
-inline void PressKey(testing_support::ProgramRun& run, int vk, bool alt = false) {
+inline void PressKey(testing_support::PlatformRun& run, int vk, bool alt = false) {
     run.host().inject(Key(platform::host::EventKind::key_down, vk, alt));
     run.host().inject(Key(platform::host::EventKind::key_up, vk, alt));
     run.settle();
 }
 
 // The host window showing a top-level window.
-inline platform::host::WindowId HostWindowOf(testing_support::ProgramRun& run, HWND hwnd) {
+inline platform::host::WindowId HostWindowOf(testing_support::PlatformRun& run, HWND hwnd) {
     char title[256];
     GetWindowText(hwnd, title, sizeof title);
     RECT r;
@@ -82,7 +83,7 @@ inline platform::host::WindowId HostWindowOf(testing_support::ProgramRun& run, H
 }
 
 // A left click at a point of a control, through the host.
-inline void Click(testing_support::ProgramRun& run, HWND top, HWND control) {
+inline void Click(testing_support::PlatformRun& run, HWND top, HWND control) {
     RECT outer, c;
     GetWindowRect(top, &outer);
     GetWindowRect(control, &c);

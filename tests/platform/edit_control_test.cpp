@@ -18,7 +18,7 @@ using namespace dialog_test;
 using platform::host::Event;
 using platform::host::EventKind;
 using testing_support::IsolatedEnvironment;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 constexpr int ID_NAME = 10;    // sideways scrolling
 constexpr int ID_NUMBER = 11;  // 14 units wide, no scrolling
@@ -66,12 +66,12 @@ platform::DialogResource EditBox() {
     return d;
 }
 
-void HoldKey(ProgramRun& run, int vk, bool down) {
+void HoldKey(PlatformRun& run, int vk, bool down) {
     run.host().inject(Key(down ? EventKind::key_down : EventKind::key_up, vk));
 }
 
 // A key with modifiers held around it.
-void Chord(ProgramRun& run, int vk, bool shift, bool control) {
+void Chord(PlatformRun& run, int vk, bool shift, bool control) {
     if (shift) HoldKey(run, VK_SHIFT, true);
     if (control) HoldKey(run, VK_CONTROL, true);
     run.settle();
@@ -102,7 +102,7 @@ protected:
         notices.clear();
         packing_ok = true;
         edit_brush = HBRUSH();
-        run_ = std::make_unique<ProgramRun>([] {
+        run_ = std::make_unique<PlatformRun>([] {
             platform::register_dialog("EditBox", EditBox());
             const HWND owner = CreateOwner();
             DialogBox(platform::program_instance(), "EditBox", owner, EditDlgProc);
@@ -146,7 +146,7 @@ protected:
         run_->settle();
     }
     IsolatedEnvironment environment_;
-    std::unique_ptr<ProgramRun> run_;
+    std::unique_ptr<PlatformRun> run_;
     HWND dialog_;
 };
 

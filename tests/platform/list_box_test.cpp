@@ -16,7 +16,7 @@ namespace {
 using namespace dialog_test;
 using platform::host::EventKind;
 using testing_support::IsolatedEnvironment;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 constexpr int ID_LIST = 30;
 constexpr int ID_COMBO = 31;
@@ -63,7 +63,7 @@ std::string ItemText(HWND dialog, int index) {
     return text;
 }
 
-platform::host::Event Mouse(ProgramRun& run, HWND top, EventKind kind, POINT screen) {
+platform::host::Event Mouse(PlatformRun& run, HWND top, EventKind kind, POINT screen) {
     RECT outer;
     GetWindowRect(top, &outer);
     platform::host::Event e;
@@ -75,7 +75,7 @@ platform::host::Event Mouse(ProgramRun& run, HWND top, EventKind kind, POINT scr
 }
 
 // A click (two for a double-click) at a point of a window's client area.
-void ClickAt(ProgramRun& run, HWND top, HWND window, int x, int y, int clicks = 1) {
+void ClickAt(PlatformRun& run, HWND top, HWND window, int x, int y, int clicks = 1) {
     POINT p{x, y};
     ClientToScreen(window, &p);
     for (int i = 0; i < clicks; ++i) {
@@ -100,8 +100,8 @@ protected:
     }
     IsolatedEnvironment environment_;
 
-    std::unique_ptr<ProgramRun> Open(const std::vector<const char*>& items, const std::vector<const char*>& choices) {
-        auto run = std::make_unique<ProgramRun>([] {
+    std::unique_ptr<PlatformRun> Open(const std::vector<const char*>& items, const std::vector<const char*>& choices) {
+        auto run = std::make_unique<PlatformRun>([] {
             platform::register_dialog("Lists", ListBox());
             DialogBox(platform::program_instance(), "Lists", CreateOwner(), ListDlgProc);
             return 0;

@@ -1,4 +1,5 @@
-// Menus as data: the popup menu from the resources, the system menu, item states.
+// Menus as data: the popup menu from the clock's resources, the system menu, item states.
+// FIXME: the two tests of PopMenu check the clock's resource and belong with the tests of res/.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,11 +7,13 @@
 #include "platform/runtime.h"
 #include "platform/win16.h"
 #include "res/resources.h"
+#include "tests/support/platform_run.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
 using testing_support::IsolatedEnvironment;
+using testing_support::PlatformRun;
 using testing_support::ProgramRun;
 
 std::string item_text(HMENU menu, int position) {
@@ -54,7 +57,7 @@ TEST_F(Menus, TheSystemMenuHasTheStandardItemsThenAdditionsGreyedByState) {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "Plain";
     HWND hwnd;
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         RegisterClass(&wc);
         hwnd = CreateWindow("Plain", "Plain", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(hwnd, SW_SHOW);

@@ -11,7 +11,7 @@ using namespace dialog_test;
 using platform::user::MESSAGE_BOX_ICON_ID;
 using platform::user::MESSAGE_BOX_TEXT_ID;
 using testing_support::IsolatedEnvironment;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 HWND FrontWindow() { return platform::top_level_windows().front(); }
 
@@ -24,7 +24,7 @@ protected:
 TEST_F(MessageBoxTest, ShowsCaptionLinesAndIconCentredOverAnOwnerNeverShown) {
     int result = -100;
     HWND owner;
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         owner = CreateOwner(false);
         result = MessageBox(owner, "It's 7:05.\nParty", "Horovane - Alarm<1>", MB_ICONINFORMATION | MB_OK);
         return 0;
@@ -73,7 +73,7 @@ TEST_F(MessageBoxTest, EnterSpaceAndEscapeCloseItWithOk) {
     for (int vk : {VK_RETURN, VK_SPACE, VK_ESCAPE}) {
         SCOPED_TRACE(vk);
         int result = -100;
-        ProgramRun run([&] {
+        PlatformRun run([&] {
             HWND owner = CreateOwner();
             result = MessageBox(owner, "Too many clocks or timers !", "Horovane", MB_ICONEXCLAMATION | MB_OK);
             return 0;
@@ -103,7 +103,7 @@ LRESULT BoxOpeningOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 TEST_F(MessageBoxTest, TicksInsideABoxOpenBoxesThatNestOnTop) {
     closed_boxes.clear();
     HWND owner;
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         WNDCLASS wc;
         wc.lpfnWndProc = BoxOpeningOwnerProc;
         wc.lpszClassName = "Opener";
@@ -134,7 +134,7 @@ TEST_F(MessageBoxTest, TicksInsideABoxOpenBoxesThatNestOnTop) {
 
 TEST_F(MessageBoxTest, AQuitInsideTheBoxEndsItAndReachesTheOuterLoop) {
     int code = -1;
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         HWND owner = CreateOwner();
         PostQuitMessage(7);
         MessageBox(owner, "gone at once", "Quit", MB_OK);

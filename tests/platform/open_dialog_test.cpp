@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace dialog_test;
 using platform::host::EventKind;
 using testing_support::IsolatedEnvironment;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 constexpr char WAVE_FILTER[] = "Wave Files (*.WAV)\0*.WAV\0Text (*.txt)\0*.txt\0";
 
@@ -99,7 +99,7 @@ protected:
         b.ofn.lpstrDefExt = "wav";
         b.ofn.lpfnHook = TealHook;
         run_.reset();
-        run_ = std::make_unique<ProgramRun>([this, &b] {
+        run_ = std::make_unique<PlatformRun>([this, &b] {
             owner_ = CreateOwner();
             hook_log.brush = CreateSolidBrush(RGB(0, 128, 128));
             b.ofn.hwndOwner = owner_;
@@ -173,7 +173,7 @@ protected:
     IsolatedEnvironment environment_;
     fs::path saved_cwd_;
     std::string root_;
-    std::unique_ptr<ProgramRun> run_;
+    std::unique_ptr<PlatformRun> run_;
     std::function<void()> before_, after_;  // run on the program's thread around the call
     HWND owner_;
     HWND dialog_;

@@ -43,7 +43,7 @@ int RunMenuOwner() {
 class PopupMenu : public DesktopFixture {
 protected:
     void SetUp() override {
-        run_ = std::make_unique<testing_support::ProgramRun>(RunMenuOwner);
+        run_ = std::make_unique<testing_support::PlatformRun>(RunMenuOwner);
     }
     void open(int x = 150, int y = 150, UINT flags = 0) {
         PostMessage(seen.hwnd, WM_OPEN_MENU, flags, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win16.h"
+#include "tests/support/platform_run.h"
 #include "tests/support/program_run.h"
 #include "tests/support/wav_bytes.h"
 
@@ -21,7 +22,7 @@ TEST(SoundInTheLoop, TheWaitEndsWhenTheSoundDoesAndTheDeviceGoes) {
     testing_support::IsolatedEnvironment environment;
     const std::string path = environment.directory() + "/second.wav";
     write_one_second_wav(path);
-    testing_support::ProgramRun run([&] {
+    testing_support::PlatformRun run([&] {
         EXPECT_EQ(sndPlaySound(path.c_str(), SND_ASYNC | SND_NODEFAULT), TRUE);
         MSG msg;
         while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);

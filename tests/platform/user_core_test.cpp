@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "platform/host/headless_host.h"
 #include "platform/runtime.h"
 #include "platform/win16.h"
+#include "tests/support/platform_run.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
 using testing_support::IsolatedEnvironment;
-using testing_support::ProgramRun;
+using testing_support::PlatformRun;
 
 // What the probe window saw. The program thread writes it while the test thread waits.
 struct Probe {
@@ -73,7 +75,7 @@ protected:
 };
 
 TEST_F(UserCore, SecondTimersLandJustAfterTheBoundaryAndRelockAfterJumps) {
-    ProgramRun run([] { return ProbeLoop(true); });
+    PlatformRun run([] { return ProbeLoop(true); });
     run.advance_seconds(5);
     ASSERT_EQ(probe.timer_wall_us.size(), 5u);
     for (int64_t t : probe.timer_wall_us) {
@@ -107,7 +109,7 @@ TEST_F(UserCore, SecondTimersLandJustAfterTheBoundaryAndRelockAfterJumps) {
 }
 
 TEST_F(UserCore, TimersAreLimitedAndKilled) {
-    ProgramRun run([] {
+    PlatformRun run([] {
         probe = Probe{};
         probe.hwnd = CreateProbe(nullptr);
         UINT granted = 0;
@@ -121,7 +123,7 @@ TEST_F(UserCore, TimersAreLimitedAndKilled) {
 }
 
 TEST_F(UserCore, EraseUsesTheCurrentClassBrushOnlyWhenAsked) {
-    ProgramRun run([] { return ProbeLoop(false); });
+    PlatformRun run([] { return ProbeLoop(false); });
     auto client_pixel = [&] {
         int w = 0, h = 0;
         std::vector<uint32_t> pixels = run.host().read_pixels(run.main_host_window(), &w, &h);
@@ -146,13 +148,13 @@ TEST_F(UserCore, EraseUsesTheCurrentClassBrushOnlyWhenAsked) {
 }
 
 TEST_F(UserCore, SessionEndAsksThenTellsThenDestroys) {
-    ProgramRun run([] { return ProbeLoop(false); });
+    PlatformRun run([] { return ProbeLoop(false); });
     EXPECT_EQ(run.end_session(), 7);
     EXPECT_EQ(probe.messages, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION, WM_DESTROY}));
 }
 
 TEST_F(UserCore, ARefusedSessionEndGoesOn) {
-    ProgramRun run([] { return ProbeLoop(false); });
+    PlatformRun run([] { return ProbeLoop(false); });
     probe.refuse_end = true;
     platform::request_session_end();
     run.settle();
@@ -162,7 +164,7 @@ TEST_F(UserCore, ARefusedSessionEndGoesOn) {
 }
 
 TEST_F(UserCore, TheHostsCloseRequestClosesAndDestroys) {
-    ProgramRun run([] { return ProbeLoop(false); });
+    PlatformRun run([] { return ProbeLoop(false); });
     platform::host::Event close;
     close.kind = platform::host::EventKind::close;
     close.window = run.main_host_window();
@@ -174,7 +176,7 @@ TEST_F(UserCore, TheHostsCloseRequestClosesAndDestroys) {
 
 TEST_F(UserCore, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
     std::vector<UINT> order;
-    ProgramRun run([&order] {
+    PlatformRun run([&order] {
         probe = Probe{};
         probe.hwnd = CreateProbe(nullptr);
         ShowWindow(probe.hwnd, SW_SHOW);
@@ -198,7 +200,7 @@ TEST_F(UserCore, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
 TEST_F(UserCore, AStyleReplacementHidesAndAFrameRecomputeResizesTheClient) {
     RECT before{}, after{};
     bool visible_after_style = true;
-    ProgramRun run([&] {
+    PlatformRun run([&] {
         probe = Probe{};
         probe.hwnd = CreateProbe(nullptr);
         ShowWindow(probe.hwnd, SW_SHOW);
@@ -216,11 +218,45 @@ TEST_F(UserCore, AStyleReplacementHidesAndAFrameRecomputeResizesTheClient) {
 }
 
 TEST_F(UserCore, GdiObjectsOfAPaintAreReleased) {
-    ProgramRun run([] { return ProbeLoop(true); });
+    PlatformRun run([] { return ProbeLoop(true); });
     const size_t before = platform::gdi::live_object_count();
     for (int i = 0; i < 5; ++i) InvalidateRect(probe.hwnd, nullptr, TRUE);
     run.advance_seconds(3);
     EXPECT_EQ(platform::gdi::live_object_count(), before);
+}
+
+// A window the host cannot make is no window: CreateWindow says so before the window hears anything.
+int creation_messages = 0;
+
+LRESULT CountCreationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE || message == WM_CREATE) ++creation_messages;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(UserCore, CreateWindowFailsWithoutAMessageWhenTheHostRefusesTheWindow) {
+    HWND refused, later;
+    int heard_while_refused = -1;
+    size_t top_level_while_refused = 99;
+    PlatformRun run([&] {
+        auto& host = dynamic_cast<platform::host::HeadlessHost&>(*platform::current_host());
+        WNDCLASS wc;
+        wc.lpfnWndProc = CountCreationProc;
+        wc.lpszClassName = "Counted";
+        RegisterClass(&wc);
+        creation_messages = 0;
+        host.refuse_windows(true);
+        refused = CreateWindow("Counted", "No", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+        heard_while_refused = creation_messages;
+        top_level_while_refused = platform::top_level_windows().size();
+        host.refuse_windows(false);
+        later = CreateWindow("Counted", "Yes", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+        return 0;
+    });
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(heard_while_refused, 0);
+    EXPECT_EQ(top_level_while_refused, 0u);
+    EXPECT_TRUE(IsWindow(later)) << "the host's refusal leaves nothing behind";
+    EXPECT_EQ(platform::top_level_windows().size(), 1u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host/x11_host.h"
+#include "tests/support/private_environment.h"
 #include "tests/support/xvfb.h"
 
 // Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
@@ -50,16 +51,9 @@ protected:
 
     void SetUp() override {
         if (!server_) GTEST_SKIP() << skip_reason_;
-        char dir_template[] = "/tmp/horovane-x11-test-XXXXXX";
-        ASSERT_NE(mkdtemp(dir_template), nullptr);
-        home_ = dir_template;
-        for (auto [name, value] :
-             {std::pair<const char*, const char*>{"DISPLAY", server_->display().c_str()},
-              {"WAYLAND_DISPLAY", nullptr},
-              {"HOME", home_.c_str()},
-              {"XDG_CONFIG_HOME", home_.c_str()},
-              {"TZ", "UTC"},
-              {"LC_ALL", "C"}}) {
+        environment_ = std::make_unique<testing_support::PrivateEnvironment>();
+        for (auto [name, value] : {std::pair<const char*, const char*>{"DISPLAY", server_->display().c_str()},
+                                   {"WAYLAND_DISPLAY", nullptr}}) {
             env_.push_back(std::make_unique<ScopedEnv>(name, value));
         }
         std::string error;
@@ -73,7 +67,7 @@ protected:
         host_.reset();
         if (x_ != nullptr) XCloseDisplay(x_);
         env_.clear();
-        if (!home_.empty()) rmdir(home_.c_str());
+        environment_.reset();
     }
 
     int64_t now_us() { return host_->monotonic_us(); }
@@ -187,7 +181,7 @@ protected:
 
     static inline std::unique_ptr<test_support::Xvfb> server_;
     static inline std::string skip_reason_;
-    std::string home_;
+    std::unique_ptr<testing_support::PrivateEnvironment> environment_;
     std::vector<std::unique_ptr<ScopedEnv>> env_;
     std::unique_ptr<Host> host_;
     Display* x_ = nullptr;
@@ -446,6 +440,24 @@ TEST_F(X11HostTest, InjectedInputArrivesAsWindowsEvents) {
     fake_key(XK_Shift_L, false);
     events_for(100'000);
     EXPECT_FALSE(host_->key_down_now(0x10));
+
+    // The state comes from what was read, not from asking the server: a modifier held while
+    // the focus is elsewhere still counts, and a key whose release went elsewhere is up.
+    fake_key(XK_b, true);
+    EXPECT_EQ(next_event_of(EventKind::key_down).virtual_key, 'B');
+    EXPECT_TRUE(host_->key_down_now('B'));
+    XSetInputFocus(x_, None, RevertToNone, CurrentTime);
+    XSync(x_, False);
+    EXPECT_EQ(next_event_of(EventKind::focus_lost).window, window);
+    fake_key(XK_b, false);
+    fake_key(XK_Control_L, true);
+    events_for(100'000);
+    EXPECT_FALSE(host_->key_down_now('B'));
+    EXPECT_TRUE(host_->key_down_now(0x11));
+    EXPECT_FALSE(host_->key_down_now(0x10));
+    fake_key(XK_Control_L, false);
+    events_for(100'000);
+    EXPECT_FALSE(host_->key_down_now(0x11));
 }
 
 // What a press types, after the layout, dead keys and compose; punctuation has the codes

@@ -1,5 +1,5 @@
-// A fresh settings directory for each test: XDG_CONFIG_HOME and HOME point into a new
-// temporary directory, the zone is UTC and the locale C, and the computer's clock is real.
+// A fresh settings directory for each test (a private environment: XDG_CONFIG_HOME and HOME
+// in a new temporary directory, the zone UTC and the locale C), and the computer's clock real.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,36 +8,27 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "platform/kernel/computer_clock.h"
+#include "tests/support/private_environment.h"
 
 class SettingsDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "horovane-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        setenv("HOME", (root_ / "home").c_str(), 1);
-        SetZone("UTC");
-        setenv("LC_ALL", "C", 1);
-        unsetenv("LC_TIME");
-        unsetenv("LANG");
+        environment_ = std::make_unique<testing_support::PrivateEnvironment>();
+        root_ = environment_->directory();
         platform::kernel::set_wall_clock_source(nullptr);
     }
 
     void TearDown() override {
         platform::kernel::set_wall_clock_source(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        environment_.reset();
     }
 
-    static void SetZone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
+    static void SetZone(const char* zone) { testing_support::PrivateEnvironment::set_zone(zone); }
 
     std::filesystem::path SettingsDir() const { return root_ / "config" / "horovane"; }
     std::filesystem::path SettingsFile(const char* name) const { return SettingsDir() / name; }
@@ -58,5 +49,6 @@ protected:
         return text.str();
     }
 
+    std::unique_ptr<testing_support::PrivateEnvironment> environment_;
     std::filesystem::path root_;
 };

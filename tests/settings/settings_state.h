@@ -29,8 +29,8 @@ inline void FillEveryField(ClockState& s, int seed) {
     s.ySize = static_cast<int16_t>(500 + seed);
     s.dateStyle = static_cast<int16_t>(seed % 5);
     s.timeStyle = static_cast<int16_t>((seed + 2) % 5);
-    s.frameStyle = 2;
-    s.showState = 1;
+    s.frameStyle = FRAME_NONE;
+    s.showState = SHOW_STATE_MAXIMIZED;
     s.topMost = 1;
     for (int slot = 0; slot < COLOR_SLOTS; ++slot) {
         s.colors[slot] = {static_cast<int16_t>(slot * 10 + seed), static_cast<int16_t>(255 - slot),
@@ -44,7 +44,7 @@ inline void FillEveryField(ClockState& s, int seed) {
     s.italic = 1;
     s.underline = static_cast<int16_t>(seed % 2);
     s.bold = 1;
-    s.windMode = 2;
+    s.windMode = WIND_YEAR;
     s.signalOn = 1;
     s.signalN = static_cast<int16_t>(seed % 4);
     s.signalOn30 = 1;

@@ -1,4 +1,5 @@
 // Loading and saving the two sections of RURUDORO.INI.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -159,7 +160,7 @@ TEST_F(SettingsTest, EndTimeZeroBecomesNow) {
 }
 
 TEST_F(SettingsTest, WindModeText) {
-    clockState.windMode = 2;
+    clockState.windMode = WIND_YEAR;
     SaveWindowSettings();
     const std::string marker = Value("RurUdoro", "WeekNeji");
     ASSERT_EQ(marker.size(), 10u);
@@ -301,17 +302,23 @@ TEST_F(SettingsTest, SaveKeepsForeignLinesAndOtherSections) {
     EXPECT_EQ(Value("RurUdoro", "WeekNeji"), "0");
 }
 
+// A failed save says so in its result and once on stderr, however often it fails the same way.
 TEST_F(SettingsTest, FailedSaveLeavesStateAndFileAlone) {
     FillEveryField(clockState, 3);
-    SaveWindowSettings();
-    SaveAlarmSettings();
+    EXPECT_TRUE(SaveWindowSettings());
+    EXPECT_TRUE(SaveAlarmSettings());
     const std::string before = IniText();
     FillEveryField(clockState, 4);
     const ClockState in_memory = clockState;
 
     setenv("XDG_CONFIG_HOME", (root_ / "config" / "horovane" / "RURUDORO.INI").c_str(), 1);
-    SaveWindowSettings();  // the settings "directory" is a regular file
-    SaveAlarmSettings();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveWindowSettings());  // the settings "directory" is a regular file
+    EXPECT_FALSE(SaveAlarmSettings());
+    EXPECT_FALSE(SaveWindowSettings());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("RURUDORO.INI"), std::string::npos) << said;
     ExpectSameSettings(clockState, in_memory);
     EXPECT_EQ(clockState.clockTime, in_memory.clockTime);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);

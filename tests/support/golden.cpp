@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/gdi/png.h"
+#include "tests/support/private_environment.h"
 
 namespace horovane::testing {
 
@@ -94,16 +95,8 @@ Surface diff_image(const Canvas& actual, const Surface& golden) {
 }
 
 void use_private_environment() {
-    static const fs::path home = [] {
-        std::string pattern = (fs::temp_directory_path() / "horovane-test-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return fs::path(made ? made : fs::temp_directory_path().string());
-    }();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    setenv("TZ", "UTC", 1);
-    setenv("LC_ALL", "C", 1);
+    static const testing_support::PrivateEnvironment environment;
+    environment.pin();
 }
 
 platform::Rect painted_bounds(const platform::gdi::Surface& surface, uint32_t background) {

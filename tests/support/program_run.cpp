@@ -8,67 +8,22 @@
 
 #include "clock/state.h"
 #include "face/geometry.h"
-#include "platform/runtime.h"
 #include "res/resources.h"
 
 namespace testing_support {
-
-IsolatedEnvironment::IsolatedEnvironment(const char* tz) {
-    char pattern[] = "/tmp/horovane-test-XXXXXX";
-    directory_ = mkdtemp(pattern);
-    std::filesystem::create_directories(directory_ + "/home");
-    setenv("HOME", (directory_ + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (directory_ + "/config").c_str(), 1);
-    setenv("TZ", tz, 1);
-    setenv("LC_ALL", "C", 1);
-    tzset();
-}
-
-IsolatedEnvironment::~IsolatedEnvironment() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-}
 
 void reset_clock_globals() {
     clockState = ClockState{};
     faceGeometry = FaceGeometry{};
 }
 
-ProgramRun::ProgramRun(std::function<int()> body, int64_t start_wall_us, platform::Rect screen) {
-    RegisterResources();
-    reset_clock_globals();
-    platform::host::HeadlessHost::Options options;
-    options.stepped = true;
-    options.start_wall_us = start_wall_us;
-    options.screen = screen;
-    auto host = std::make_unique<platform::host::HeadlessHost>(options);
-    host_ = host.get();
-    platform::start_runtime(std::move(host));
-    thread_ = std::thread([this, body = std::move(body)] {
-        exit_code_ = body();
-        host_->mark_finished();
-    });
-    // Let start-up run to its first wait.
-    host_->advance(0);
-}
-
-int ProgramRun::end_session() {
-    if (!host_->finished()) {
-        platform::request_session_end();
-        while (!host_->finished()) host_->advance(0);
-    }
-    if (thread_.joinable()) thread_.join();
-    return exit_code_;
-}
-
-ProgramRun::~ProgramRun() {
-    end_session();
-    platform::stop_runtime();
-}
-
-platform::host::WindowId ProgramRun::main_host_window() {
-    auto ids = host_->window_ids();
-    return ids.empty() ? 0 : ids.front();
-}
+ProgramRun::ProgramRun(std::function<int()> body, int64_t start_wall_us, platform::Rect screen)
+    : PlatformRun(
+          [body = std::move(body)] {
+              RegisterResources();
+              reset_clock_globals();
+              return body();
+          },
+          start_wall_us, screen) {}
 
 }  // namespace testing_support

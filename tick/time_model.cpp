@@ -5,7 +5,7 @@
 
 #include "clock/random.h"
 #include "clock/state.h"
-#include "clock/tick.h"
+#include "tick/time_model.h"
 #include "settings/settings.h"
 
 namespace {
@@ -49,7 +49,7 @@ void AdvanceClockTime() {
     c.clockTime = wrapping_add(c.clockTime, c.defTime);
     // 3. The spring pays for the clock time elapsed since the last tick.
     int64_t neji = c.neji;
-    if (neji != 0 && c.adjustMode == 0) neji -= static_cast<int64_t>(c.clockTime) - c.endTime;
+    if (neji != 0 && c.adjustMode == ADJUST_CLOSED) neji -= static_cast<int64_t>(c.clockTime) - c.endTime;
     // 4. Never more than the spring holds.
     if (neji > c.nejiCapacity) neji = c.nejiCapacity;
     // 5. Run, or stand at the time the spring ran out.

@@ -5,7 +5,7 @@
 
 #include "clock/random.h"
 #include "clock/state.h"
-#include "clock/tick.h"
+#include "tick/time_model.h"
 #include "platform/host/headless_host.h"
 #include "platform/runtime.h"
 #include "tests/support/program_run.h"

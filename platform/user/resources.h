@@ -1,5 +1,6 @@
 // The program's resources, handed to the runtime by name before the program starts, as a
-// resource compiler would have bound them into the executable. They outlive the runtime.
+// resource compiler would have bound them into the executable. The runtime keeps the names
+// until it stops; the data the pointers lead to must last as long.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/base/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <array>
 

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The clock maximised on a 3840 x 2160 screen, alone on a private Xvfb: resident memory and
+# client CPU for an ordinary second (from /proc/PID/task/*/schedstat, over a measuring window
+# that starts after the first minute's work), at each integer scale.
+#   bench/maximised.sh [build-dir] [seconds] [scales]   (defaults: build, 20, "1 2 3")
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+seconds=${2:-20}
+scales=${3:-1 2 3}
+binary="$top/$build/horovane"
+[ -x "$binary" ] || { echo "no $binary: build first (scripts/build $build)"; exit 1; }
+
+home=$(mktemp -d)
+xvfb=""
+clock=""
+cleanup() {
+    [ -z "$clock" ] || { kill "$clock" 2>/dev/null || true; wait "$clock" 2>/dev/null || true; }
+    [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+    rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/config" TZ=UTC
+unset HOROVANE_SCALE GDK_SCALE QT_SCALE_FACTOR
+
+fifo="$home/displayfd"
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r number <"$fifo"
+export DISPLAY=":$number"
+
+cpu_ns() { local sum=0 t; for t in /proc/$1/task/*/schedstat; do sum=$((sum + $(cut -d' ' -f1 "$t"))); done; echo $sum; }
+rss_kb() { awk '/^VmRSS/ {print $2}' /proc/$1/status; }
+
+echo "maximised on 3840x2160, ${seconds} s each:"
+for scale in $scales; do
+    rm -rf "$XDG_CONFIG_HOME"
+    mkdir -p "$XDG_CONFIG_HOME/horovane"
+    printf '[RurUdoro]\nxPosi=10\nyPosi=10\nxSize=300\nySize=240\nMaximized=1\n' \
+        > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
+    HOROVANE_SCALE=$scale "$binary" >/dev/null 2>&1 &
+    clock=$!
+    sleep 3  # the first paint and the first minute's work
+    c0=$(cpu_ns $clock); t0=$(date +%s.%N)
+    sleep "$seconds"
+    c1=$(cpu_ns $clock); t1=$(date +%s.%N)
+    awk -v scale="$scale" -v cpu="$((c1 - c0))" -v t0="$t0" -v t1="$t1" -v rss="$(rss_kb $clock)" \
+        'BEGIN { printf "scale %s  cpu %.3f ms a second  rss %.1f MB\n", scale, cpu / (t1 - t0) / 1e6, rss / 1024 }'
+    kill "$clock"; wait "$clock" 2>/dev/null || true
+    clock=""
+done

@@ -1,0 +1,226 @@
+// XIM through xcb-imdkit, opened on demand. The preedit is the input method's own business
+// (root style: it shows what is being composed in a window of its own); the host sees only
+// the committed text and the keys handed back.
+#include "platform/host/x11_input_method.h"
+
+#include <dlfcn.h>
+#include <xcb-imdkit/encoding.h>
+#include <xcb-imdkit/imclient.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::host::x11 {
+
+struct InputMethod::Library {
+    decltype(&xcb_xim_create) create;
+    decltype(&xcb_xim_set_log_handler) set_log_handler;
+    decltype(&xcb_xim_set_use_utf8_string) set_use_utf8_string;
+    decltype(&xcb_xim_get_encoding) get_encoding;
+    decltype(&xcb_xim_set_im_callback) set_im_callback;
+    decltype(&xcb_xim_open) open;
+    decltype(&xcb_xim_filter_event) filter_event;
+    decltype(&xcb_xim_create_ic) create_ic;
+    decltype(&xcb_xim_destroy_ic) destroy_ic;
+    decltype(&xcb_xim_set_ic_focus) set_ic_focus;
+    decltype(&xcb_xim_unset_ic_focus) unset_ic_focus;
+    decltype(&xcb_xim_forward_event) forward_event;
+    decltype(&xcb_xim_close) close;
+    decltype(&xcb_xim_destroy) destroy;
+    decltype(&xcb_compound_text_init) compound_text_init;
+    decltype(&xcb_compound_text_to_utf8) compound_text_to_utf8;
+};
+
+namespace {
+
+// Loaded once and kept: a library that registered its atoms and state is not unloaded.
+const InputMethod::Library* load_library() {
+    static const InputMethod::Library* loaded = [] () -> const InputMethod::Library* {
+        void* handle = dlopen("libxcb-imdkit.so.1", RTLD_LAZY | RTLD_LOCAL);
+        if (handle == nullptr) return nullptr;
+        static InputMethod::Library lib{};
+        bool complete = true;
+        auto bind = [&](auto& slot, const char* symbol) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, symbol));
+            complete = complete && slot != nullptr;
+        };
+        bind(lib.create, "xcb_xim_create");
+        bind(lib.set_log_handler, "xcb_xim_set_log_handler");
+        bind(lib.set_use_utf8_string, "xcb_xim_set_use_utf8_string");
+        bind(lib.get_encoding, "xcb_xim_get_encoding");
+        bind(lib.set_im_callback, "xcb_xim_set_im_callback");
+        bind(lib.open, "xcb_xim_open");
+        bind(lib.filter_event, "xcb_xim_filter_event");
+        bind(lib.create_ic, "xcb_xim_create_ic");
+        bind(lib.destroy_ic, "xcb_xim_destroy_ic");
+        bind(lib.set_ic_focus, "xcb_xim_set_ic_focus");
+        bind(lib.unset_ic_focus, "xcb_xim_unset_ic_focus");
+        bind(lib.forward_event, "xcb_xim_forward_event");
+        bind(lib.close, "xcb_xim_close");
+        bind(lib.destroy, "xcb_xim_destroy");
+        bind(lib.compound_text_init, "xcb_compound_text_init");
+        bind(lib.compound_text_to_utf8, "xcb_compound_text_to_utf8");
+        if (!complete) return nullptr;
+        lib.compound_text_init();
+        return &lib;
+    }();
+    return loaded;
+}
+
+// The library reports protocol trouble through this; a clock says nothing about it.
+void quiet(const char*, ...) {}
+
+std::string printable(const char* text, size_t size) {
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string input_method_name(const char* modifiers) {
+    if (modifiers == nullptr) return {};
+    const char* at = std::strstr(modifiers, "@im=");
+    if (at == nullptr) return {};
+    std::string name(at + 4);
+    name = name.substr(0, name.find('@'));
+    if (name == "none" || name == "None") return {};
+    return name;
+}
+
+// The C callbacks find their object through user_data.
+struct InputMethod::Hooks {
+    static InputMethod* self(void* data) { return static_cast<InputMethod*>(data); }
+
+    static void opened(xcb_xim_t*, void* data) {
+        InputMethod* im = self(data);
+        im->opened_ = true;
+        if (im->wanted_ != 0) im->create_context();
+    }
+
+    static void context_created(xcb_xim_t*, xcb_xic_t ic, void* data) {
+        InputMethod* im = self(data);
+        im->creating_ = false;
+        im->context_ = ic;
+        if (im->wanted_ == im->context_window_) {
+            im->lib_->set_ic_focus(static_cast<xcb_xim_t*>(im->im_), ic);
+            im->focused_ = true;
+        } else if (im->wanted_ != 0) {
+            im->create_context();  // the focus moved to another window meanwhile
+        }
+    }
+
+    static void commit(xcb_xim_t* xim, xcb_xic_t ic, uint32_t, char* text, uint32_t length, uint32_t*, size_t,
+                       void* data) {
+        InputMethod* im = self(data);
+        if (ic != im->context_ || text == nullptr || !im->callbacks_.commit) return;
+        std::string utf8;
+        if (im->lib_->get_encoding(xim) == XCB_XIM_UTF8_STRING) {
+            utf8 = printable(text, length);
+        } else {
+            size_t converted_length = 0;
+            char* converted = im->lib_->compound_text_to_utf8(text, length, &converted_length);
+            if (converted == nullptr) return;
+            utf8 = printable(converted, converted_length);
+            std::free(converted);
+        }
+        if (!utf8.empty()) im->callbacks_.commit(im->context_window_, std::move(utf8));
+    }
+
+    static void forward(xcb_xim_t*, xcb_xic_t ic, xcb_key_press_event_t* key, void* data) {
+        InputMethod* im = self(data);
+        if (ic == im->context_ && key != nullptr && im->callbacks_.key) im->callbacks_.key(*key);
+    }
+
+    static void disconnected(xcb_xim_t*, void* data) { self(data)->broken_ = true; }
+};
+
+std::unique_ptr<InputMethod> InputMethod::open(xcb_connection_t* connection, int screen, const std::string& name,
+                                               Callbacks callbacks) {
+    const Library* lib = load_library();
+    if (lib == nullptr || name.empty()) return nullptr;
+    std::unique_ptr<InputMethod> im(new InputMethod);
+    im->lib_ = lib;
+    im->callbacks_ = std::move(callbacks);
+    xcb_xim_t* xim = lib->create(connection, screen, name.c_str());
+    if (xim == nullptr) return nullptr;
+    im->im_ = xim;
+    lib->set_log_handler(xim, quiet);
+    lib->set_use_utf8_string(xim, true);
+    static const xcb_xim_im_callback hooks = [] {
+        xcb_xim_im_callback h{};
+        h.forward_event = &Hooks::forward;
+        h.commit_string = &Hooks::commit;
+        h.disconnected = &Hooks::disconnected;
+        return h;
+    }();
+    lib->set_im_callback(xim, &hooks, im.get());
+    // No waiting for a server that is not there: one that starts later is found at a later
+    // focus.
+    if (!lib->open(xim, &Hooks::opened, false, im.get())) return nullptr;
+    return im;
+}
+
+InputMethod::~InputMethod() {
+    if (im_ == nullptr) return;
+    auto* xim = static_cast<xcb_xim_t*>(im_);
+    if (opened_ && !broken_) lib_->close(xim);
+    lib_->destroy(xim);
+}
+
+bool InputMethod::filter(xcb_generic_event_t* event) {
+    return lib_->filter_event(static_cast<xcb_xim_t*>(im_), event);
+}
+
+void InputMethod::create_context() {
+    if (creating_ || broken_) return;
+    auto* xim = static_cast<xcb_xim_t*>(im_);
+    if (context_ != 0) {
+        lib_->destroy_ic(xim, context_, nullptr, nullptr);
+        context_ = 0;
+        focused_ = false;
+    }
+    context_window_ = wanted_;
+    uint32_t style = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;
+    uint32_t window = context_window_;
+    creating_ = lib_->create_ic(xim, &Hooks::context_created, this, XCB_XIM_XNInputStyle, &style,
+                                XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
+}
+
+void InputMethod::focus(xcb_window_t window) {
+    wanted_ = window;
+    if (!opened_ || creating_ || broken_) return;  // done when the server answers
+    if (context_ != 0 && context_window_ == window) {
+        if (!focused_) lib_->set_ic_focus(static_cast<xcb_xim_t*>(im_), context_);
+        focused_ = true;
+        return;
+    }
+    create_context();
+}
+
+void InputMethod::blur() {
+    wanted_ = 0;
+    if (context_ != 0 && focused_ && !broken_) lib_->unset_ic_focus(static_cast<xcb_xim_t*>(im_), context_);
+    focused_ = false;
+}
+
+void InputMethod::window_gone(xcb_window_t window) {
+    if (wanted_ == window) wanted_ = 0;
+    if (context_ != 0 && context_window_ == window) {
+        if (!broken_) lib_->destroy_ic(static_cast<xcb_xim_t*>(im_), context_, nullptr, nullptr);
+        context_ = 0;
+        context_window_ = 0;
+        focused_ = false;
+    }
+}
+
+bool InputMethod::take_key(const xcb_key_press_event_t& key) {
+    if (!focused_ || broken_ || context_ == 0 || key.event != context_window_) return false;
+    xcb_key_press_event_t copy = key;
+    return lib_->forward_event(static_cast<xcb_xim_t*>(im_), context_, &copy);
+}
+
+}  // namespace platform::host::x11

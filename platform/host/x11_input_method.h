@@ -1,0 +1,63 @@
+// The input method (XIM) of the screen host: xcb-imdkit, loaded with dlopen the first time a
+// text field takes the focus while XMODIFIERS names an input method, so that an idle clock
+// neither maps the library nor talks to an input method server.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::host::x11 {
+
+// The XMODIFIERS value's input method ("@im=NAME"); empty when none is named or "none" is.
+std::string input_method_name(const char* modifiers);
+
+class InputMethod {
+public:
+    struct Callbacks {
+        std::function<void(xcb_window_t window, std::string text)> commit;
+        // A key the input method did not want, handed back to be typed as usual.
+        std::function<void(const xcb_key_press_event_t& key)> key;
+    };
+
+    // Null when the library or the named server is missing: then nothing changes.
+    static std::unique_ptr<InputMethod> open(xcb_connection_t* connection, int screen, const std::string& name,
+                                             Callbacks callbacks);
+    ~InputMethod();
+    InputMethod(const InputMethod&) = delete;
+    InputMethod& operator=(const InputMethod&) = delete;
+
+    // Every event read goes here first; true if it was the input method's own.
+    bool filter(xcb_generic_event_t* event);
+    // A text field of the window has the focus (the input method sees its keys), or none has.
+    void focus(xcb_window_t window);
+    void blur();
+    void window_gone(xcb_window_t window);
+    // True if the key went to the input method, which types it or hands it back.
+    bool take_key(const xcb_key_press_event_t& key);
+    // The server went away: the host drops this object and may open another later.
+    bool broken() const { return broken_; }
+
+    struct Library;
+    struct Hooks;
+
+private:
+    InputMethod() = default;
+    void create_context();
+
+    const Library* lib_ = nullptr;
+    void* im_ = nullptr;
+    Callbacks callbacks_;
+    bool opened_ = false;
+    bool creating_ = false;
+    bool broken_ = false;
+    uint16_t context_ = 0;           // the input context, once the server made it
+    xcb_window_t context_window_ = 0;
+    xcb_window_t wanted_ = 0;        // where a text field has the focus; 0: none
+    bool focused_ = false;
+};
+
+}  // namespace platform::host::x11

@@ -1,0 +1,36 @@
+// Reaching USER's state and its windows.
+#include "platform/check.h"
+#include "platform/user/state.h"
+
+namespace platform::user {
+
+State& state() {
+    State* started = started_state();
+    PLATFORM_CHECK(started != nullptr);  // USER needs a runtime started on a host
+    return *started;
+}
+
+Window* find_window(HWND hwnd) {
+    State* s = started_state();
+    if (!s || !hwnd) return nullptr;
+    auto it = s->windows.find(hwnd.value);
+    if (it == s->windows.end() || it->second->destroyed) return nullptr;
+    return it->second.get();
+}
+
+Window* find_top_level(host::WindowId host_window) {
+    for (auto& [handle, window] : state().windows) {
+        if (window->host_window == host_window && !window->destroyed) return window.get();
+    }
+    return nullptr;
+}
+
+Window* root_of(Window* window) {
+    while (window && (window->style & WS_CHILD)) window = find_window(window->parent);
+    return window;
+}
+
+int64_t now_wall_us() { return state().host->wall_clock_us(); }
+int64_t now_monotonic_us() { return state().host->monotonic_us(); }
+
+}  // namespace platform::user

@@ -1,0 +1,205 @@
+// The screen host's clipboard with texts larger than one request: another real program
+// (xclip) on a private Xvfb hands the host a large text and takes one from it, both in
+// pieces; an owner that stops halfway cannot hold the host up.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/x11_host.h"
+#include "tests/support/xvfb.h"
+
+// Xlib's macros must come after GoogleTest.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using namespace platform::host;
+using test_support::ScopedEnv;
+
+bool have_xclip() { return system("command -v xclip >/dev/null 2>&1") == 0; }
+
+// Lines of mixed text, each numbered, so that a lost, doubled or reordered piece shows.
+std::string large_text(size_t bytes, const char* word) {
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line) {
+        text += std::to_string(line) + " " + word + " Gr\xC3\xB6\xC3\x9F" "e \xE6\x99\x82 \xE2\x80\x93 0123456789\n";
+    }
+    return text;
+}
+
+class X11ClipboardTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = test_support::Xvfb::start(640, 480, &skip_reason_); }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << skip_reason_;
+        char dir_template[] = "/tmp/horovane-clipboard-test-XXXXXX";
+        ASSERT_NE(mkdtemp(dir_template), nullptr);
+        home_ = dir_template;
+        env_.push_back(std::make_unique<ScopedEnv>("DISPLAY", server_->display().c_str()));
+        env_.push_back(std::make_unique<ScopedEnv>("HOME", home_.c_str()));
+        env_.push_back(std::make_unique<ScopedEnv>("LC_ALL", "C"));
+        std::string error;
+        host_ = create_x11_host(&error);
+        ASSERT_NE(host_, nullptr) << error;
+        x_ = XOpenDisplay(server_->display().c_str());
+        ASSERT_NE(x_, nullptr);
+        clipboard_ = XInternAtom(x_, "CLIPBOARD", False);
+    }
+
+    void TearDown() override {
+        host_.reset();
+        if (x_ != nullptr) XCloseDisplay(x_);
+        env_.clear();
+        if (!home_.empty()) system(("rm -rf '" + home_ + "'").c_str());
+    }
+
+    // Runs xclip with its standard input and output on files; returns its process.
+    pid_t start_xclip(const std::vector<std::string>& args, const std::string& in, const std::string& out) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int input = open(in.c_str(), O_RDONLY);
+            const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (input >= 0) dup2(input, 0);
+            if (output >= 0) dup2(output, 1);
+            std::vector<char*> argv{const_cast<char*>("xclip")};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execvp("xclip", argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // Keeps the host's loop turning (it serves the clipboard from there) until the process
+    // ends or the limit passes; true if it ended.
+    bool serve_until_exit(pid_t pid, int64_t limit_us) {
+        const int64_t deadline = host_->monotonic_us() + limit_us;
+        while (host_->monotonic_us() < deadline) {
+            Event event;
+            host_->wait_event(&event, 10'000);
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+
+    static std::string read_file(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    static inline std::unique_ptr<test_support::Xvfb> server_;
+    static inline std::string skip_reason_;
+    std::string home_;
+    std::vector<std::unique_ptr<ScopedEnv>> env_;
+    std::unique_ptr<Host> host_;
+    Display* x_ = nullptr;
+    Atom clipboard_ = 0;
+};
+
+TEST_F(X11ClipboardTest, LargeTextsGoInPiecesBothWays) {
+    if (!have_xclip()) GTEST_SKIP() << "xclip is not installed";
+    // Larger than what xclip puts in one property, and than the host's own piece.
+    const std::string in_text = large_text(3 * 1024 * 1024, "copied in");
+    const std::string in_path = home_ + "/in";
+    std::ofstream(in_path, std::ios::binary) << in_text;
+
+    const pid_t owner = start_xclip({"-selection", "clipboard", "-quiet", "-i"}, in_path, "/dev/null");
+    for (int i = 0; i < 200 && XGetSelectionOwner(x_, clipboard_) == None; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(XGetSelectionOwner(x_, clipboard_), static_cast<Window>(None)) << "xclip did not take the clipboard";
+    const std::string pasted = host_->clipboard_text();
+    EXPECT_EQ(pasted.size(), in_text.size());
+    EXPECT_TRUE(pasted == in_text) << "the text read in pieces differs";
+
+    // Ours, taken by xclip: the copy it prints is compared whole.
+    const std::string out_text = large_text(1024 * 1024 + 12345, "pasted out");
+    host_->set_clipboard_text(out_text);
+    EXPECT_TRUE(serve_until_exit(owner, 2'000'000)) << "xclip keeps the clipboard it lost";
+    const std::string out_path = home_ + "/out";
+    const pid_t reader = start_xclip({"-selection", "clipboard", "-o"}, "/dev/null", out_path);
+    ASSERT_TRUE(serve_until_exit(reader, 10'000'000)) << "xclip did not finish reading";
+    const std::string copied = read_file(out_path);
+    EXPECT_EQ(copied.size(), out_text.size());
+    EXPECT_TRUE(copied == out_text) << "the text served in pieces differs";
+}
+
+// An owner that starts a transfer in pieces and then sends nothing more.
+TEST_F(X11ClipboardTest, AnOwnerThatStopsHalfwayCannotHoldTheHost) {
+    Display* other = XOpenDisplay(server_->display().c_str());
+    ASSERT_NE(other, nullptr);
+    const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), owner, CurrentTime);
+    XSync(other, False);
+    std::atomic<bool> done{false};
+    std::thread serve([&] {
+        const Atom incr = XInternAtom(other, "INCR", False);
+        const Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
+        Window requestor = None;
+        Atom property = None;
+        bool piece_sent = false;
+        while (!done) {
+            XEvent event;
+            if (requestor != None && !piece_sent &&
+                XCheckTypedWindowEvent(other, requestor, PropertyNotify, &event) &&
+                event.xproperty.atom == property && event.xproperty.state == PropertyDelete) {
+                // One piece for the deletion that asks for it, then silence.
+                XChangeProperty(other, requestor, property, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>("first piece"), 11);
+                XSync(other, False);
+                piece_sent = true;
+                continue;
+            }
+            if (!XCheckTypedWindowEvent(other, owner, SelectionRequest, &event)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            if (request.target != utf8) continue;  // a second target would be a second wait
+            requestor = request.requestor;
+            property = request.property;
+            XSelectInput(other, requestor, PropertyChangeMask);
+            const long size = 1 << 20;
+            XChangeProperty(other, requestor, property, incr, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&size), 1);
+            XEvent notify = {};
+            notify.xselection.type = SelectionNotify;
+            notify.xselection.requestor = requestor;
+            notify.xselection.selection = request.selection;
+            notify.xselection.target = request.target;
+            notify.xselection.property = property;
+            notify.xselection.time = request.time;
+            XSendEvent(other, requestor, False, 0, &notify);
+            XSync(other, False);
+        }
+    });
+    const int64_t start = host_->monotonic_us();
+    EXPECT_EQ(host_->clipboard_text(), "") << "half a text is no text";
+    EXPECT_LT(host_->monotonic_us() - start, 3'000'000) << "the wait is bounded";
+    done = true;
+    serve.join();
+    XCloseDisplay(other);
+}
+
+}  // namespace
