@@ -3,7 +3,8 @@
 // Watches the named window on the current X display through the DAMAGE extension: the server
 // reports a change of the window's pixels as it makes it, so the first report after each
 // boundary (CLOCK_REALTIME, read when the report arrives) is when the new second reached the
-// screen. Prints the median, 99th percentile and largest delay, and the seconds that showed
+// screen. Near each boundary it reads the connection without sleeping (it takes a core for
+// about 3 % of the time), so that its own wake-up is not counted. Prints the median, 99th percentile and largest delay, and the seconds that showed
 // no change at all.
 #include <poll.h>
 #include <time.h>
@@ -25,6 +26,9 @@ int64_t realtime_us() {
     clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
+
+constexpr int64_t spin_before_us = 2000;
+constexpr int64_t spin_after_us = 30000;
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -107,7 +111,14 @@ int main(int argc, char** argv) {
     int64_t last_second = -1;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     for (int64_t now = realtime_us(); now < end; now = realtime_us()) {
-        poll(&fd, 1, static_cast<int>((end - now) / 1000 + 1));
+        // Around each boundary the observer spins rather than sleeps, so that its own wake-up
+        // adds nothing to the delay it measures.
+        const int64_t into_second = now % 1'000'000;
+        if (into_second < spin_after_us || into_second >= 1'000'000 - spin_before_us) {
+            xcb_flush(c);
+        } else {
+            poll(&fd, 1, static_cast<int>((1'000'000 - spin_before_us - into_second) / 1000));
+        }
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             const int64_t at = realtime_us();
             if ((event->response_type & 0x7F) == ext->first_event + XCB_DAMAGE_NOTIFY) {
