@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
+#include "platform/gdi/fontconfig_library.h"
 #include "platform/text/utf8.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -303,7 +303,7 @@ public:
         }
         if (ft_ok_) FT_Done_FreeType(library_);
         if (!config_ && preloaded_config().valid()) config_ = preloaded_config().get();
-        if (config_) FcConfigDestroy(config_);
+        if (config_) fontconfig()->ConfigDestroy(config_);
     }
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
@@ -350,11 +350,11 @@ public:
         if (!ft_ok_ || !config()) return nullptr;
         if (auto it = fallback_of_.find(cp); it != fallback_of_.end()) return it->second;
         FT_Face found = nullptr;
-        FcPattern* pattern = FcPatternCreate();
-        FcCharSet* chars = FcCharSetCreate();
-        FcCharSetAddChar(chars, cp);
-        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-        FcCharSetDestroy(chars);  // the pattern holds its own reference
+        FcPattern* pattern = fc_->PatternCreate();
+        FcCharSet* chars = fc_->CharSetCreate();
+        fc_->CharSetAddChar(chars, cp);
+        fc_->PatternAddCharSet(pattern, FC_CHARSET, chars);
+        fc_->CharSetDestroy(chars);  // the pattern holds its own reference
         if (std::optional<FontFile> file = best_match(pattern)) {
             const std::string key = file->path + ":" + std::to_string(file->index);
             auto it = fallbacks_.find(key);
@@ -384,27 +384,24 @@ private:
         return face;
     }
 
-    // The scalable font file that best matches a pattern, which this destroys.
+    // The scalable font file that best matches a pattern, which this destroys. The
+    // configuration is read.
     std::optional<FontFile> best_match(FcPattern* pattern) {
         std::optional<FontFile> found;
-        if (!config()) {
-            FcPatternDestroy(pattern);
-            return found;
-        }
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config_, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        fc_->PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc_->ConfigSubstitute(config_, pattern, FcMatchPattern);
+        fc_->DefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+        if (FcPattern* match = fc_->FontMatch(config_, pattern, &result)) {
             FcChar8* path = nullptr;
             int index = 0;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-                FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            if (fc_->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+                fc_->PatternGetInteger(match, FC_INDEX, 0, &index);
                 found = FontFile{reinterpret_cast<const char*>(path), index};
             }
-            FcPatternDestroy(match);
+            fc_->PatternDestroy(match);
         }
-        FcPatternDestroy(pattern);
+        fc_->PatternDestroy(pattern);
         return found;
     }
 
@@ -413,8 +410,9 @@ private:
     FcConfig* config() {
         if (!config_ && !config_tried_) {
             config_tried_ = true;
+            fc_ = fontconfig();
             std::future<FcConfig*>& preloaded = preloaded_config();
-            config_ = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
+            if (fc_) config_ = preloaded.valid() ? preloaded.get() : fc_->InitLoadConfigAndFonts();
         }
         return config_;
     }
@@ -428,15 +426,17 @@ private:
     }
 
     std::optional<FontFile> configured_file(const FontRequest& request) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
-        FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        if (!config()) return std::nullopt;
+        FcPattern* pattern = fc_->PatternCreate();
+        fc_->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+        fc_->PatternAddInteger(pattern, FC_WEIGHT, fc_->WeightFromOpenType(request.weight));
+        fc_->PatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         return best_match(pattern);
     }
 
     FT_Library library_ = nullptr;
     bool ft_ok_ = false;
+    const FontconfigLibrary* fc_ = nullptr;  // set with config_
     FcConfig* config_ = nullptr;
     bool config_tried_ = false;
     std::map<FontRequest, std::optional<FontFile>> files_;
@@ -487,7 +487,8 @@ void prepare_fonts() {
     // The default faces found directly need no configuration at start.
     if (direct_file(FontRequest{"DejaVu Sans", FW_BOLD, false})) return;
     std::future<FcConfig*>& preloaded = preloaded_config();
-    if (!preloaded.valid()) preloaded = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+    const FontconfigLibrary* fc = fontconfig();
+    if (fc && !preloaded.valid()) preloaded = std::async(std::launch::async, [fc] { return fc->InitLoadConfigAndFonts(); });
 }
 
 std::string face_file(const LOGFONT& logfont) { return engine().file_for(logfont); }
