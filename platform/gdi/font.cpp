@@ -259,6 +259,29 @@ std::future<FcConfig*>& preloaded_config() {
     return config;
 }
 
+// The font configuration, read once for the process at its first use (or taken from
+// prepare_fonts()), so that a fresh runtime need not read it again; null when it cannot be
+// read. It is destroyed at exit: what a live one holds would look like a leak to a checker.
+struct ProcessFontConfig {
+    FcConfig* config = nullptr;
+    bool tried = false;
+    ~ProcessFontConfig() {
+        if (config) fontconfig()->ConfigDestroy(config);
+    }
+};
+
+FcConfig* font_config() {
+    static ProcessFontConfig loaded;
+    if (!loaded.tried) {
+        loaded.tried = true;
+        std::future<FcConfig*>& preloaded = preloaded_config();
+        if (const FontconfigLibrary* fc = fontconfig()) {
+            loaded.config = preloaded.valid() ? preloaded.get() : fc->InitLoadConfigAndFonts();
+        }
+    }
+    return loaded.config;
+}
+
 // The default families' files where Debian puts them. Opening them directly spares the start
 // the font configuration (its files, caches and a few hundred kilobytes of heap); it is read
 // only when another family or a character these faces lack is asked for. The weights are
@@ -302,8 +325,7 @@ public:
             if (face) FT_Done_Face(face);
         }
         if (ft_ok_) FT_Done_FreeType(library_);
-        if (!config_ && preloaded_config().valid()) config_ = preloaded_config().get();
-        if (config_) fontconfig()->ConfigDestroy(config_);
+        if (preloaded_config().valid()) font_config();  // the loading thread ends before the engine
     }
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
@@ -347,14 +369,15 @@ public:
     }
 
     FT_Face fallback(uint32_t cp) {
-        if (!ft_ok_ || !config()) return nullptr;
+        if (!ft_ok_ || !font_config()) return nullptr;
         if (auto it = fallback_of_.find(cp); it != fallback_of_.end()) return it->second;
+        const FontconfigLibrary* fc = fontconfig();
         FT_Face found = nullptr;
-        FcPattern* pattern = fc_->PatternCreate();
-        FcCharSet* chars = fc_->CharSetCreate();
-        fc_->CharSetAddChar(chars, cp);
-        fc_->PatternAddCharSet(pattern, FC_CHARSET, chars);
-        fc_->CharSetDestroy(chars);  // the pattern holds its own reference
+        FcPattern* pattern = fc->PatternCreate();
+        FcCharSet* chars = fc->CharSetCreate();
+        fc->CharSetAddChar(chars, cp);
+        fc->PatternAddCharSet(pattern, FC_CHARSET, chars);
+        fc->CharSetDestroy(chars);  // the pattern holds its own reference
         if (std::optional<FontFile> file = best_match(pattern)) {
             const std::string key = file->path + ":" + std::to_string(file->index);
             auto it = fallbacks_.find(key);
@@ -384,37 +407,27 @@ private:
         return face;
     }
 
-    // The scalable font file that best matches a pattern, which this destroys. The
-    // configuration is read.
+    // The scalable font file that best matches a pattern, which this destroys. Only called
+    // with the configuration read.
     std::optional<FontFile> best_match(FcPattern* pattern) {
         std::optional<FontFile> found;
-        fc_->PatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        fc_->ConfigSubstitute(config_, pattern, FcMatchPattern);
-        fc_->DefaultSubstitute(pattern);
+        FcConfig* config = font_config();
+        const FontconfigLibrary* fc = fontconfig();
+        fc->PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc->ConfigSubstitute(config, pattern, FcMatchPattern);
+        fc->DefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = fc_->FontMatch(config_, pattern, &result)) {
+        if (FcPattern* match = fc->FontMatch(config, pattern, &result)) {
             FcChar8* path = nullptr;
             int index = 0;
-            if (fc_->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-                fc_->PatternGetInteger(match, FC_INDEX, 0, &index);
+            if (fc->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+                fc->PatternGetInteger(match, FC_INDEX, 0, &index);
                 found = FontFile{reinterpret_cast<const char*>(path), index};
             }
-            fc_->PatternDestroy(match);
+            fc->PatternDestroy(match);
         }
-        fc_->PatternDestroy(pattern);
+        fc->PatternDestroy(pattern);
         return found;
-    }
-
-    // The configuration, read at its first use (or taken from prepare_fonts()); null when
-    // it cannot be read.
-    FcConfig* config() {
-        if (!config_ && !config_tried_) {
-            config_tried_ = true;
-            fc_ = fontconfig();
-            std::future<FcConfig*>& preloaded = preloaded_config();
-            if (fc_) config_ = preloaded.valid() ? preloaded.get() : fc_->InitLoadConfigAndFonts();
-        }
-        return config_;
     }
 
     std::optional<FontFile> find_file(const FontRequest& request) {
@@ -426,19 +439,17 @@ private:
     }
 
     std::optional<FontFile> configured_file(const FontRequest& request) {
-        if (!config()) return std::nullopt;
-        FcPattern* pattern = fc_->PatternCreate();
-        fc_->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-        fc_->PatternAddInteger(pattern, FC_WEIGHT, fc_->WeightFromOpenType(request.weight));
-        fc_->PatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        if (!font_config()) return std::nullopt;
+        const FontconfigLibrary* fc = fontconfig();
+        FcPattern* pattern = fc->PatternCreate();
+        fc->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+        fc->PatternAddInteger(pattern, FC_WEIGHT, fc->WeightFromOpenType(request.weight));
+        fc->PatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         return best_match(pattern);
     }
 
     FT_Library library_ = nullptr;
     bool ft_ok_ = false;
-    const FontconfigLibrary* fc_ = nullptr;  // set with config_
-    FcConfig* config_ = nullptr;
-    bool config_tried_ = false;
     std::map<FontRequest, std::optional<FontFile>> files_;
     std::list<std::pair<FaceKey, std::unique_ptr<FontFace>>> faces_;
     std::map<std::string, FT_Face> fallbacks_;            // by file and index, kept for the run

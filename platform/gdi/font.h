@@ -73,7 +73,7 @@ std::string face_file(const LOGFONT& logfont);
 // Faces currently cached; they are bounded, and freed when the runtime stops.
 size_t cached_face_count();
 
-// The faces and the font configuration of the running runtime, which owns them.
+// The faces of the running runtime, which owns them (the font configuration is read once per process).
 class FontEngine;
 struct FontEngineDeleter {
     void operator()(FontEngine* engine) const;
