@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The clock maximised on a 3840 x 2160 screen, alone on a private Xvfb: resident memory and
 # client CPU for an ordinary second (from /proc/PID/task/*/schedstat, over a measuring window
-# that starts after the first minute's work), at each integer scale.
-#   bench/maximised.sh [build-dir] [seconds] [scales]   (defaults: build, 20, "1 2 3")
+# that starts 2 s after a minute's change and ends before the next), at each integer scale.
+#   bench/maximised.sh [build-dir] [seconds] [scales]   (defaults: build, 20, "1 2 3"; seconds <= 55)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 seconds=${2:-20}
+[ "$seconds" -le 55 ] || { echo "at most 55 seconds: the window must miss the minute's change"; exit 1; }
 scales=${3:-1 2 3}
 binary="$top/$build/horovane"
 [ -x "$binary" ] || { echo "no $binary: build first (scripts/build $build)"; exit 1; }
@@ -41,7 +42,9 @@ for scale in $scales; do
         > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
     HOROVANE_SCALE=$scale "$binary" >/dev/null 2>&1 &
     clock=$!
-    sleep 3  # the first paint and the first minute's work
+    sleep 3  # the first paint
+    # Ordinary seconds only: the minute's change repaints the whole face.
+    while [ $(( $(date +%s) % 60 )) -ne 2 ]; do sleep 0.1; done
     c0=$(cpu_ns $clock); t0=$(date +%s.%N)
     sleep "$seconds"
     c1=$(cpu_ns $clock); t1=$(date +%s.%N)

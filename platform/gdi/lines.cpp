@@ -84,7 +84,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     const uint32_t pixel = pixel_from_colorref(pen->color);
     const int width = pen_device_width(dc, *pen);
     if (width <= 1) {
-        target.touched(draw_thin_line(target.canvas, target.clip, from, to, pixel, dc.state.rop2));
+        const LineDamage damage = draw_thin_line(target.canvas, target.clip, from, to, pixel, dc.state.rop2);
+        for (int i = 0; i < damage.count; ++i) target.touched(damage.strips[i]);
         return TRUE;
     }
     if (from.x == to.x && from.y == to.y) return TRUE;

@@ -20,6 +20,40 @@ int64_t floor_div(int64_t a, int64_t b) {
 }
 int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
+// A line's damage is split into strips no shorter than this on either side.
+constexpr int64_t min_strip_side = 16;
+
+// The pixel of each step of a thin line: see draw_thin_line.
+struct LineSteps {
+    bool x_major;
+    int major0, minor0, major_step, minor_step;
+    int64_t dm, dn;
+
+    Point at(int64_t i) const {
+        const int major = major0 + static_cast<int>(i) * major_step;
+        const int minor = minor0 + static_cast<int>(floor_div(2 * i * dn + dm, 2 * dm)) * minor_step;
+        return x_major ? Point{major, minor} : Point{minor, major};
+    }
+};
+
+// The steps i_first .. i_first + count - 1 in a few equal runs: each run's pixels lie in the
+// box of its two ends, as the minor coordinate never turns back.
+LineDamage line_strips(const LineSteps& line, int64_t i_first, int64_t count) {
+    const Point first = line.at(i_first);
+    const Point last = line.at(i_first + count - 1);
+    const int64_t minor_extent = std::abs(line.x_major ? last.y - first.y : last.x - first.x) + 1;
+    const int64_t strips = std::clamp<int64_t>(std::min(count, minor_extent) / min_strip_side, 1,
+                                               LineDamage::max_strips);
+    LineDamage damage;
+    for (int64_t s = 0; s < strips; ++s) {
+        const Point a = line.at(i_first + count * s / strips);
+        const Point b = line.at(i_first + count * (s + 1) / strips - 1);
+        damage.strips[damage.count++] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                                         std::max(a.y, b.y) + 1};
+    }
+    return damage;
+}
+
 template <int Code>
 void paint_run(uint32_t* row, int x0, int x1, const Paint& paint, const uint32_t* pattern_row) {
     if (paint.patterned) {
@@ -76,12 +110,17 @@ Rect spans_bounds(const SpanList& spans) {
     return r;
 }
 
-Rect draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point from, Point to, uint32_t pixel,
-                    int rop2) {
+LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point from, Point to, uint32_t pixel,
+                          int rop2) {
     const Rect clip = clip_rect.intersect(canvas.bounds());
     const int dx = to.x - from.x;
     const int dy = to.y - from.y;
     if ((dx == 0 && dy == 0) || clip.empty()) return {};
+    auto one_box = [](const Rect& box) {
+        LineDamage damage;
+        if (!box.empty()) damage.strips[damage.count++] = box;
+        return damage;
+    };
     const Paint paint = Paint::solid(pixel);
 
     if (dy == 0 || dx == 0) {
@@ -92,7 +131,7 @@ Rect draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point from, Poi
             const int x1 = std::min(dx > 0 ? to.x : from.x + 1, clip.right);
             if (x0 >= x1) return {};
             SpanList one{{from.y, x0, x1}};
-            return paint_spans(canvas, one, paint, rop2);
+            return one_box(paint_spans(canvas, one, paint, rop2));
         }
         if (from.x < clip.left || from.x >= clip.right) return {};
         const int y0 = std::max(dy > 0 ? from.y : to.y + 1, clip.top);
@@ -102,7 +141,7 @@ Rect draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point from, Poi
             uint32_t* p = canvas.row(y0) + from.x;
             for (int y = y0; y < y1; ++y, p += canvas.stride) *p = rop2_value(decltype(code)::value, pixel, *p);
         });
-        return {from.x, y0, from.x + 1, y1};
+        return one_box({from.x, y0, from.x + 1, y1});
     }
 
     // Step i = 0 .. n-1 lights (major0 + i * major_step, minor0 + minor_step * k(i)) with
@@ -158,12 +197,7 @@ Rect draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point from, Poi
             }
         }
     });
-    const int last_major = first_major + static_cast<int>(count - 1) * major_step;
-    const int last_minor = minor0 + static_cast<int>(floor_div(2 * i_last * dn + dm, 2 * dm)) * minor_step;
-    const int x_end = x_major ? last_major : last_minor;
-    const int y_end = x_major ? last_minor : last_major;
-    return {std::min(x_start, x_end), std::min(y_start, y_end), std::max(x_start, x_end) + 1,
-            std::max(y_start, y_end) + 1};
+    return line_strips({x_major, major0, minor0, major_step, minor_step, dm, dn}, i_first, count);
 }
 
 void add_stroke_spans(Point from, Point to, int width, const Rect& clip, SpanList& out) {

@@ -39,10 +39,18 @@ using SpanList = std::vector<Span>;
 // rectangle they cover. The spans must already lie inside the canvas.
 Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint, int rop2);
 
+// What a line touched: its box, or a few strips along a long slanted line, which cover
+// its pixels exactly and a small part of its box.
+struct LineDamage {
+    static constexpr int max_strips = 32;
+    std::array<Rect, max_strips> strips{};
+    int count = 0;
+};
+
 // A one-pixel line, Bresenham stepping along the major axis: lights |major delta| pixels
-// from `from`, `to` itself excluded. Returns the rectangle touched.
-Rect draw_thin_line(const Canvas& canvas, const Rect& clip, Point from, Point to, uint32_t pixel,
-                    int rop2);
+// from `from`, `to` itself excluded. Returns the rectangles touched.
+LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip, Point from, Point to, uint32_t pixel,
+                          int rop2);
 
 // The sweep of a disc of diameter `width` (device pixels, >= 2) from `from` to `to`, centred
 // on the pixel centres: one convex run per row, round ends. A pixel whose centre lies on the

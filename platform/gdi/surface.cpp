@@ -7,8 +7,14 @@ namespace platform::gdi {
 
 namespace {
 
-bool touches(const Rect& a, const Rect& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+int64_t area(const Rect& r) { return static_cast<int64_t>(r.width()) * r.height(); }
+
+// Two rectangles are presented as one when their union costs no more pixels than the two
+// apart: neighbours in a row or column, or mostly overlapping. The strips along a slanted
+// line stay apart.
+bool worth_merging(const Rect& a, const Rect& b) {
+    const bool touch = a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    return touch && area(a.unite(b)) <= area(a) + area(b);
 }
 
 }  // namespace
@@ -21,7 +27,7 @@ void DirtyRegion::add(const Rect& rect) {
     while (grew) {
         grew = false;
         for (size_t i = 0; i < rects_.size(); ++i) {
-            if (touches(rects_[i], merged)) {
+            if (worth_merging(rects_[i], merged)) {
                 merged = merged.unite(rects_[i]);
                 rects_.erase(rects_.begin() + static_cast<ptrdiff_t>(i));
                 grew = true;

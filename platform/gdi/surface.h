@@ -36,7 +36,7 @@ struct Canvas {
 };
 
 // The rectangles touched since the host last saw the surface, coalesced so that a burst
-// of small primitives reaches the host as a few rectangles.
+// of small primitives reaches the host as a few rectangles (and too many as their bounds).
 class DirtyRegion {
 public:
     void add(const Rect& rect);
@@ -45,7 +45,7 @@ public:
     void clear() { rects_.clear(); }
 
 private:
-    static constexpr size_t max_rects = 8;
+    static constexpr size_t max_rects = 96;  // room for the strips of a few lines
     std::vector<Rect> rects_;
 };
 

@@ -9,27 +9,16 @@
 
 namespace platform::host {
 
-void enlarge_pixels(const uint32_t* src, int src_stride, int width, int height, int scale, uint32_t* dst,
-                    int dst_stride) {
-    if (width <= 0 || height <= 0 || scale < 1) return;
-    const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * 4;
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* in = src + static_cast<ptrdiff_t>(y) * src_stride;
-        uint32_t* first = dst + static_cast<ptrdiff_t>(y) * scale * dst_stride;
-        if (scale == 1) {
-            std::memcpy(first, in, row_bytes);
-            continue;
-        }
-        uint32_t* out = first;
-        for (int x = 0; x < width; ++x) {
-            for (int i = 0; i < scale; ++i) *out++ = in[x];
-        }
-        // The row's other device rows are copies of the first.
-        for (int i = 1; i < scale; ++i) std::memcpy(first + static_cast<ptrdiff_t>(i) * dst_stride, first, row_bytes);
+namespace {
+
+// One row of runtime pixels, each repeated Scale times; a constant scale lets the compiler
+// unroll and vectorise it.
+template <int Scale>
+void widen_row(const uint32_t* in, int width, uint32_t* out) {
+    for (int x = 0; x < width; ++x, out += Scale) {
+        for (int i = 0; i < Scale; ++i) out[i] = in[x];
     }
 }
-
-namespace {
 
 // A whole number (or, with fractions, a number rounded down); 0 when text is not one.
 int parse_scale(const char* text, bool fractions) {
@@ -48,6 +37,23 @@ std::string_view trim(std::string_view text) {
 }
 
 }  // namespace
+
+void enlarge_pixels(const uint32_t* src, int src_stride, int width, int height, int scale, uint32_t* dst,
+                    int dst_stride) {
+    if (width <= 0 || height <= 0 || scale < min_scale || scale > max_scale) return;
+    const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * 4;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = src + static_cast<ptrdiff_t>(y) * src_stride;
+        uint32_t* first = dst + static_cast<ptrdiff_t>(y) * scale * dst_stride;
+        switch (scale) {
+            case 1: std::memcpy(first, in, row_bytes); break;
+            case 2: widen_row<2>(in, width, first); break;
+            default: widen_row<3>(in, width, first); break;
+        }
+        // The row's other device rows are copies of the first.
+        for (int i = 1; i < scale; ++i) std::memcpy(first + static_cast<ptrdiff_t>(i) * dst_stride, first, row_bytes);
+    }
+}
 
 double resource_dpi(std::string_view resources) {
     double dpi = 0;

@@ -10,8 +10,7 @@
 
 namespace platform::host::x11 {
 
-// FIXME: the pixels go to the server as they are, which is right for the 24-bit TrueColor
-// visuals of today's servers only; a 16-bit or palette screen gets wrong colours.
+// The pixels go to the server as they are: start() refuses a screen that would not take them.
 void X11Host::present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                       const Rect* rects, int count) {
     HostWindow* entry = find(window);

@@ -1,4 +1,5 @@
 // Lines: pixel rules of thin lines, wide round-ended strokes, raster operations on them.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -121,6 +122,45 @@ TEST_F(LineCanvas, ClippedLinesLightExactlyTheUnclippedPixelsInsideTheClip) {
         line(l[0], l[1], l[2], l[3]);
         EXPECT_EQ(lit(), expected) << "line " << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
         for (const Rect& r : surface.dirty.rects()) EXPECT_EQ(r.intersect(clip), r);
+        delete_dc(hdc);
+        hdc = nullptr;
+    }
+}
+
+// A long slanted line's damage is a few strips that hold every pixel it lit and a small part
+// of its box; a short or straight one is its box. Clipped lines too.
+TEST_F(LineCanvas, LineDamageIsAFewStripsCoveringEveryLitPixel) {
+    struct Case {
+        const char* situation;
+        int x0, y0, x1, y1;
+        Rect clip;
+        size_t strips;
+        double most_of_box;  // the strips' area at most this share of the line's box
+    };
+    const Case cases[] = {
+        {"a diagonal second hand", 300, 300, 20, 10, {}, 17, 0.1},
+        {"steep, up and left", 310, 5, 290, 290, {}, 1, 1.0},
+        {"shallow, down and right", 3, 40, 305, 200, {}, 10, 0.15},
+        {"clipped at both ends", -100, -80, 500, 380, {40, 30, 260, 250}, 10, 0.15},
+        {"short", 10, 10, 30, 25, {}, 1, 1.0},
+        {"horizontal", 0, 150, 320, 150, {}, 1, 1.0},
+    };
+    for (const Case& c : cases) {
+        open(320, 320, c.clip);
+        line(c.x0, c.y0, c.x1, c.y1);
+        const std::vector<Rect>& rects = surface.dirty.rects();
+        EXPECT_EQ(rects.size(), c.strips) << c.situation;
+        Rect box;
+        int64_t area = 0;
+        for (const Rect& r : rects) {
+            box = box.unite(r);
+            area += static_cast<int64_t>(r.width()) * r.height();
+        }
+        EXPECT_LE(area, c.most_of_box * box.width() * box.height()) << c.situation;
+        for (auto [x, y] : lit()) {
+            const bool held = std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.contains({x, y}); });
+            ASSERT_TRUE(held) << c.situation << ": " << x << ", " << y << " lit but not damaged";
+        }
         delete_dc(hdc);
         hdc = nullptr;
     }

@@ -370,6 +370,69 @@ TEST_F(X11HostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
     }
 }
 
+// At scale 1 a large window's framebuffer is lent from the shared segment: what is drawn in
+// it shows after a present, and a draw after before_draw() never reaches the screen early.
+TEST_F(X11HostTest, LentFramebufferShowsWhatIsDrawnInIt) {
+    const WindowId window = show_window(Rect::from_size(0, 0, 300, 240), "Lent");
+    const Window x_window = find_x_window("Lent");
+    ASSERT_NE(x_window, 0u);
+    EXPECT_EQ(host_->framebuffer(window, 20, 20), nullptr) << "a small window keeps its own pixels";
+    uint32_t* pixels = host_->framebuffer(window, 300, 240);
+    ASSERT_NE(pixels, nullptr);
+    const Rect all{0, 0, 300, 240};
+    const Rect part{40, 30, 200, 220};
+    for (const uint32_t colour : {0x336699u, 0xCC9933u}) {
+        host_->before_draw(window);
+        std::fill_n(pixels, 300 * 240, colour);
+        host_->present(window, pixels, 300, 240, 300, colour == 0x336699u ? &all : &part, 1);
+    }
+    host_->before_draw(window);
+    std::fill_n(pixels, 300 * 240, 0x00FF00u);  // drawn, never presented
+    const std::vector<uint32_t> shown = read_pixels(x_window, 300, 240);
+    ASSERT_EQ(shown.size(), 300u * 240u);
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 300; ++x) wrong += shown[y * 300 + x] != (part.contains({x, y}) ? 0xCC9933u : 0x336699u);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// At HOROVANE_SCALE=2 the screen shows the runtime's pixels doubled, the screen is half its
+// size in runtime pixels, and input arrives in runtime pixels.
+TEST_F(X11HostTest, ScaledWindowShowsTheRuntimePictureEnlarged) {
+    ScopedEnv scale("HOROVANE_SCALE", "2");
+    std::string error;
+    host_ = create_x11_host(&error);
+    ASSERT_NE(host_, nullptr) << error;
+    EXPECT_EQ(host_->screen_rect(), (Rect{0, 0, screen_width / 2, screen_height / 2}));
+    const WindowId window = show_window(Rect::from_size(10, 20, 150, 120), "Doubled");
+    const Window x_window = find_x_window("Doubled");
+    ASSERT_NE(x_window, 0u);
+    EXPECT_EQ(x_geometry(x_window), Rect::from_size(20, 40, 300, 240));
+    EXPECT_EQ(host_->framebuffer(window, 150, 120), nullptr) << "a scaled window keeps its own pixels";
+    std::vector<uint32_t> frame(150 * 120);
+    for (int i = 0; i < 150 * 120; ++i) frame[static_cast<size_t>(i)] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    const Rect all{0, 0, 150, 120};
+    host_->present(window, frame.data(), 150, 120, 150, &all, 1);
+    sync_host();
+    const std::vector<uint32_t> shown = read_pixels(x_window, 300, 240);
+    ASSERT_EQ(shown.size(), 300u * 240u);
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 300; ++x) wrong += shown[y * 300 + x] != frame[static_cast<size_t>(y / 2 * 150 + x / 2)];
+    }
+    EXPECT_EQ(wrong, 0);
+    XTestFakeMotionEvent(x_, 0, 20 + 101, 40 + 57, CurrentTime);
+    XSync(x_, False);
+    const Event moved = next_event_of(EventKind::mouse_move);
+    EXPECT_EQ(moved.x, 50);
+    EXPECT_EQ(moved.y, 28);
+    platform::Point pointer;
+    ASSERT_TRUE(host_->pointer_position(&pointer));
+    EXPECT_EQ(pointer.x, 60);
+    EXPECT_EQ(pointer.y, 48);
+}
+
 TEST_F(X11HostTest, InjectedInputArrivesAsWindowsEvents) {
     const WindowId window = show_window(Rect::from_size(100, 100, 160, 120), "Input");
     ASSERT_NE(window, 0u);

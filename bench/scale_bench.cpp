@@ -1,0 +1,37 @@
+// Enlarging what a second hand damages to the screen's scale.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/gdi/raster.h"
+#include "platform/win16.h"
+#include "platform/host/scale.h"
+
+namespace {
+
+// A 1280 x 720 face at 3 fills a 3840 x 2160 screen. A second's damage: the strips of the
+// hand's old and new lines (drawn inverting, as the clock draws them), enlarged.
+void BM_EnlargeSecondHandDamageAt3(benchmark::State& state) {
+    constexpr int width = 1280, height = 720, scale = 3;
+    std::vector<uint32_t> runtime(static_cast<size_t>(width) * height, 0xC0C0C0);
+    std::vector<uint32_t> device(runtime.size() * scale * scale);
+    const platform::gdi::Canvas canvas{runtime.data(), width, height, width};
+    const platform::Point centre{640, 360};
+    const platform::Point tips[] = {{790, 60}, {820, 75}};
+    for (auto _ : state) {
+        for (const platform::Point tip : tips) {
+            const auto damage = platform::gdi::draw_thin_line(canvas, canvas.bounds(), tip, centre, 0, R2_NOTXORPEN);
+            for (int i = 0; i < damage.count; ++i) {
+                const platform::Rect& r = damage.strips[i];
+                platform::host::enlarge_pixels(canvas.row(r.top) + r.left, width, r.width(), r.height(), scale,
+                                               device.data() + static_cast<size_t>(r.top * scale) * width * scale +
+                                                   r.left * scale,
+                                               width * scale);
+            }
+        }
+        benchmark::DoNotOptimize(device.data());
+    }
+}
+BENCHMARK(BM_EnlargeSecondHandDamageAt3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
