@@ -7,6 +7,7 @@
 #include "clock/state.h"
 #include "platform/host/headless_host.h"
 #include "platform/runtime.h"
+#include "platform/user/state.h"
 
 struct BenchClock {
     platform::host::HeadlessHost* host = nullptr;
@@ -17,6 +18,7 @@ struct BenchClock {
         options.start_wall_us = 1781697600LL * 1000000;  // 2026-06-17 12:00:00 UTC
         auto owned = std::make_unique<platform::host::HeadlessHost>(options);
         host = owned.get();
+        platform::user::pin_time_zone();  // as the program does at start
         platform::start_runtime(std::move(owned));
         clockState = ClockState{};
         clockState.neji = 100000;

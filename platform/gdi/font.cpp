@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
+#include "platform/gdi/fontconfig_library.h"
 #include "platform/text/utf8.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -266,7 +266,7 @@ struct ProcessFontConfig {
     FcConfig* config = nullptr;
     bool tried = false;
     ~ProcessFontConfig() {
-        if (config) FcConfigDestroy(config);
+        if (config) fontconfig()->ConfigDestroy(config);
     }
 };
 
@@ -275,7 +275,9 @@ FcConfig* font_config() {
     if (!loaded.tried) {
         loaded.tried = true;
         std::future<FcConfig*>& preloaded = preloaded_config();
-        loaded.config = preloaded.valid() ? preloaded.get() : FcInitLoadConfigAndFonts();
+        if (const FontconfigLibrary* fc = fontconfig()) {
+            loaded.config = preloaded.valid() ? preloaded.get() : fc->InitLoadConfigAndFonts();
+        }
     }
     return loaded.config;
 }
@@ -369,12 +371,13 @@ public:
     FT_Face fallback(uint32_t cp) {
         if (!ft_ok_ || !font_config()) return nullptr;
         if (auto it = fallback_of_.find(cp); it != fallback_of_.end()) return it->second;
+        const FontconfigLibrary* fc = fontconfig();
         FT_Face found = nullptr;
-        FcPattern* pattern = FcPatternCreate();
-        FcCharSet* chars = FcCharSetCreate();
-        FcCharSetAddChar(chars, cp);
-        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-        FcCharSetDestroy(chars);  // the pattern holds its own reference
+        FcPattern* pattern = fc->PatternCreate();
+        FcCharSet* chars = fc->CharSetCreate();
+        fc->CharSetAddChar(chars, cp);
+        fc->PatternAddCharSet(pattern, FC_CHARSET, chars);
+        fc->CharSetDestroy(chars);  // the pattern holds its own reference
         if (std::optional<FontFile> file = best_match(pattern)) {
             const std::string key = file->path + ":" + std::to_string(file->index);
             auto it = fallbacks_.find(key);
@@ -404,28 +407,26 @@ private:
         return face;
     }
 
-    // The scalable font file that best matches a pattern, which this destroys.
+    // The scalable font file that best matches a pattern, which this destroys. Only called
+    // with the configuration read.
     std::optional<FontFile> best_match(FcPattern* pattern) {
         std::optional<FontFile> found;
         FcConfig* config = font_config();
-        if (!config) {
-            FcPatternDestroy(pattern);
-            return found;
-        }
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        const FontconfigLibrary* fc = fontconfig();
+        fc->PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc->ConfigSubstitute(config, pattern, FcMatchPattern);
+        fc->DefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        if (FcPattern* match = fc->FontMatch(config, pattern, &result)) {
             FcChar8* path = nullptr;
             int index = 0;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-                FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            if (fc->PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+                fc->PatternGetInteger(match, FC_INDEX, 0, &index);
                 found = FontFile{reinterpret_cast<const char*>(path), index};
             }
-            FcPatternDestroy(match);
+            fc->PatternDestroy(match);
         }
-        FcPatternDestroy(pattern);
+        fc->PatternDestroy(pattern);
         return found;
     }
 
@@ -438,10 +439,12 @@ private:
     }
 
     std::optional<FontFile> configured_file(const FontRequest& request) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
-        FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        if (!font_config()) return std::nullopt;
+        const FontconfigLibrary* fc = fontconfig();
+        FcPattern* pattern = fc->PatternCreate();
+        fc->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+        fc->PatternAddInteger(pattern, FC_WEIGHT, fc->WeightFromOpenType(request.weight));
+        fc->PatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         return best_match(pattern);
     }
 
@@ -495,7 +498,8 @@ void prepare_fonts() {
     // The default faces found directly need no configuration at start.
     if (direct_file(FontRequest{"DejaVu Sans", FW_BOLD, false})) return;
     std::future<FcConfig*>& preloaded = preloaded_config();
-    if (!preloaded.valid()) preloaded = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+    const FontconfigLibrary* fc = fontconfig();
+    if (fc && !preloaded.valid()) preloaded = std::async(std::launch::async, [fc] { return fc->InitLoadConfigAndFonts(); });
 }
 
 std::string face_file(const LOGFONT& logfont) { return engine().file_for(logfont); }

@@ -69,8 +69,11 @@ uint16_t create_object(ObjectData data, bool stock) {
     for (size_t tries = 0; tries < ObjectTable::size - 1; ++tries) {
         const uint16_t handle = t.next;
         t.next = static_cast<uint16_t>(static_cast<size_t>(t.next) + 1 >= ObjectTable::size ? 1 : t.next + 1);
-        if (!t.slots[handle]) {
-            t.slots[handle] = std::make_unique<GdiObject>(GdiObject{std::move(data), stock, 0});
+        std::unique_ptr<ObjectTable::Page>& page = t.pages[handle / ObjectTable::page_size];
+        if (!page || !page->slots[handle % ObjectTable::page_size]) {
+            if (!page) page = std::make_unique<ObjectTable::Page>();
+            page->slots[handle % ObjectTable::page_size] = std::make_unique<GdiObject>(GdiObject{std::move(data), stock, 0});
+            ++page->used;
             if (!stock) ++t.live;
             return handle;
         }
@@ -81,7 +84,8 @@ uint16_t create_object(ObjectData data, bool stock) {
 GdiObject* find_object(uint16_t handle) {
     ObjectTable& t = object_table();
     if (handle == 0 || handle >= ObjectTable::size) return nullptr;
-    return t.slots[handle].get();
+    const std::unique_ptr<ObjectTable::Page>& page = t.pages[handle / ObjectTable::page_size];
+    return page ? page->slots[handle % ObjectTable::page_size].get() : nullptr;
 }
 
 void destroy_object(uint16_t handle) {
@@ -92,7 +96,9 @@ void destroy_object(uint16_t handle) {
         PLATFORM_CHECK(t.live > 0);
         --t.live;
     }
-    t.slots[handle].reset();
+    std::unique_ptr<ObjectTable::Page>& page = t.pages[handle / ObjectTable::page_size];
+    page->slots[handle % ObjectTable::page_size].reset();
+    if (--page->used == 0) page.reset();
 }
 
 size_t live_object_count() { return object_table().live; }

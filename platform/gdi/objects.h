@@ -105,10 +105,17 @@ struct GdiObject {
 
 // Handle values start above 0 (the null handle) and wrap within 16 bits. Freed handles are
 // reused only after the counter has gone round, so a stale handle rarely finds a new object.
+// The slots come in pages made when an object first lands in one and freed with its last
+// object, so the table costs what its live objects need, not 128 KB.
 struct ObjectTable {
     static constexpr size_t size = 0x4000;
+    static constexpr size_t page_size = 256;
     static constexpr size_t stock_count = 17;
-    std::vector<std::unique_ptr<GdiObject>> slots = std::vector<std::unique_ptr<GdiObject>>(size);
+    struct Page {
+        std::array<std::unique_ptr<GdiObject>, page_size> slots;
+        size_t used = 0;
+    };
+    std::array<std::unique_ptr<Page>, size / page_size> pages;
     uint16_t next = 1;
     size_t live = 0;  // stock objects not counted
     std::array<uint16_t, stock_count> stock{};

@@ -12,7 +12,9 @@ namespace {
 
 constexpr size_t max_timers = 16;
 constexpr int64_t second_us = 1000000;
-constexpr int64_t lock_offset_us = 2000;       // due this long after the boundary
+// Due this long after the boundary: enough that the wall clock read on waking is surely in
+// the new second, and little beside the wake-up latency of the system itself.
+constexpr int64_t lock_offset_us = 100;
 constexpr int64_t clock_jump_us = second_us;   // a larger step of the wall clock was a setting
 
 int64_t floor_to_second(int64_t us) {

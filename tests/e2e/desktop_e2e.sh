@@ -148,9 +148,8 @@ if [ "$manager" = openbox ]; then
     soon "minimised: the window manager holds it as an icon" \
         sh -c "xprop -id $clock_window WM_STATE | grep -q Iconic"
     first=$(xprop -id "$clock_window" _NET_WM_ICON | md5sum)
-    sleep 2.2
-    second=$(xprop -id "$clock_window" _NET_WM_ICON | md5sum)
-    check "the live icon follows the clock's ticking" test "$first" != "$second"
+    icon_changed() { test "$(xprop -id "$clock_window" _NET_WM_ICON | md5sum)" != "$first"; }
+    soon "the live icon follows the clock's ticking" icon_changed
     xdotool windowactivate "$clock_window" 2>/dev/null
 else
     wait_for 5 sh -c "xdotool getwindowgeometry --shell $clock_window | grep -q ^WIDTH=32"

@@ -29,6 +29,32 @@ protected:
     HDC hdc;
 };
 
+// Handles go round the whole table: every page of slots is made and freed again on the way,
+// and the objects that stay are still found, the deleted ones not.
+TEST_F(GdiObjects, HandlesGoRoundTheTableAndLiveObjectsStayFound) {
+    const size_t before = live_object_count();
+    // Past the page the stock objects hold, so that the pen has a page to itself.
+    for (int i = 0; i < 300; ++i) EXPECT_TRUE(DeleteObject(CreateSolidBrush(RGB(1, 1, 1))));
+    HPEN kept = CreatePen(PS_SOLID, 2, RGB(9, 8, 7));
+    ASSERT_TRUE(kept);
+    std::vector<HBRUSH> stale;
+    for (int i = 0; i < 0x4000 + 300; ++i) {
+        HBRUSH brush = CreateSolidBrush(RGB(i & 0xFF, 0, 0));
+        ASSERT_TRUE(brush);
+        EXPECT_TRUE(DeleteObject(brush));
+        if (i % 97 == 0) stale.push_back(brush);
+    }
+    HPEN old = SelectObject(hdc, kept);
+    ASSERT_TRUE(old);
+    MoveTo(hdc, 0, 4);
+    LineTo(hdc, 16, 4);
+    EXPECT_NE(surface.pixels[4 * 16 + 8], 0xFFFFFFu);
+    SelectObject(hdc, old);
+    for (HBRUSH brush : stale) EXPECT_FALSE(DeleteObject(brush));
+    EXPECT_TRUE(DeleteObject(kept));
+    EXPECT_EQ(live_object_count(), before);
+}
+
 TEST_F(GdiObjects, CreateSelectDeleteLeavesTheCountWhereItWas) {
     const size_t before = live_object_count();
     for (int round = 0; round < 3; ++round) {
