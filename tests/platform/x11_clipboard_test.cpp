@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host/x11_host.h"
+#include "tests/platform/selection_owner.h"
 #include "tests/support/xvfb.h"
 
 // Xlib's macros must come after GoogleTest.
@@ -147,59 +148,40 @@ TEST_F(X11ClipboardTest, LargeTextsGoInPiecesBothWays) {
 
 // An owner that starts a transfer in pieces and then sends nothing more.
 TEST_F(X11ClipboardTest, AnOwnerThatStopsHalfwayCannotHoldTheHost) {
-    Display* other = XOpenDisplay(server_->display().c_str());
-    ASSERT_NE(other, nullptr);
-    const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), owner, CurrentTime);
-    XSync(other, False);
-    std::atomic<bool> done{false};
-    std::thread serve([&] {
-        const Atom incr = XInternAtom(other, "INCR", False);
-        const Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
-        Window requestor = None;
-        Atom property = None;
-        bool piece_sent = false;
-        while (!done) {
-            XEvent event;
-            if (requestor != None && !piece_sent &&
-                XCheckTypedWindowEvent(other, requestor, PropertyNotify, &event) &&
-                event.xproperty.atom == property && event.xproperty.state == PropertyDelete) {
-                // One piece for the deletion that asks for it, then silence.
-                XChangeProperty(other, requestor, property, utf8, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>("first piece"), 11);
-                XSync(other, False);
-                piece_sent = true;
-                continue;
-            }
-            if (!XCheckTypedWindowEvent(other, owner, SelectionRequest, &event)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                continue;
-            }
-            const XSelectionRequestEvent& request = event.xselectionrequest;
-            if (request.target != utf8) continue;  // a second target would be a second wait
-            requestor = request.requestor;
-            property = request.property;
-            XSelectInput(other, requestor, PropertyChangeMask);
-            const long size = 1 << 20;
-            XChangeProperty(other, requestor, property, incr, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&size), 1);
-            XEvent notify = {};
-            notify.xselection.type = SelectionNotify;
-            notify.xselection.requestor = requestor;
-            notify.xselection.selection = request.selection;
-            notify.xselection.target = request.target;
-            notify.xselection.property = property;
-            notify.xselection.time = request.time;
-            XSendEvent(other, requestor, False, 0, &notify);
+    testing_support::SelectionOwner owner(server_->display());
+    ASSERT_TRUE(owner.open());
+    Display* other = owner.display();
+    const Atom incr = XInternAtom(other, "INCR", False);
+    const Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
+    Window requestor = None;
+    Atom property = None;
+    bool piece_sent = false;
+    owner.serve([&] {
+        XEvent event;
+        if (requestor != None && !piece_sent && XCheckTypedWindowEvent(other, requestor, PropertyNotify, &event) &&
+            event.xproperty.atom == property && event.xproperty.state == PropertyDelete) {
+            // One piece for the deletion that asks for it, then silence.
+            XChangeProperty(other, requestor, property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>("first piece"), 11);
             XSync(other, False);
+            piece_sent = true;
+            return;
         }
+        XSelectionRequestEvent request;
+        if (!owner.next_request(&request)) return;
+        if (request.target != utf8) return;  // a second target would be a second wait
+        requestor = request.requestor;
+        property = request.property;
+        XSelectInput(other, requestor, PropertyChangeMask);
+        const long size = 1 << 20;
+        XChangeProperty(other, requestor, property, incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        owner.notify(request);
     });
     const int64_t start = host_->monotonic_us();
     EXPECT_EQ(host_->clipboard_text(), "") << "half a text is no text";
     EXPECT_LT(host_->monotonic_us() - start, 3'000'000) << "the wait is bounded";
-    done = true;
-    serve.join();
-    XCloseDisplay(other);
+    owner.stop();
 }
 
 }  // namespace

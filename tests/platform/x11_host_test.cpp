@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host/x11_host.h"
+#include "tests/platform/selection_owner.h"
 #include "tests/support/private_environment.h"
 #include "tests/support/xvfb.h"
 
@@ -641,41 +642,23 @@ TEST_F(X11HostTest, ClipboardGoesBothWays) {
     // Another owner answers from its own thread, and one never answers.
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "an owner that answers" : "an owner that never answers");
-        Display* other = XOpenDisplay(server_->display().c_str());
-        ASSERT_NE(other, nullptr);
-        const Window owner = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), owner, CurrentTime);
-        XSync(other, False);
-        std::atomic<bool> done{false};
-        std::thread serve([&] {
-            while (!done) {
-                XEvent event;
-                if (!answers || !XCheckTypedWindowEvent(other, owner, SelectionRequest, &event)) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    continue;
-                }
-                const XSelectionRequestEvent& request = event.xselectionrequest;
+        testing_support::SelectionOwner owner(server_->display());
+        ASSERT_TRUE(owner.open());
+        if (answers) {
+            owner.serve([&owner] {
+                XSelectionRequestEvent request;
+                if (!owner.next_request(&request)) return;
+                Display* other = owner.display();
                 const char reply[] = "from elsewhere";
                 XChangeProperty(other, request.requestor, request.property, XInternAtom(other, "UTF8_STRING", False),
                                 8, PropModeReplace, reinterpret_cast<const unsigned char*>(reply),
                                 sizeof reply - 1);
-                XEvent notify = {};
-                notify.xselection.type = SelectionNotify;
-                notify.xselection.requestor = request.requestor;
-                notify.xselection.selection = request.selection;
-                notify.xselection.target = request.target;
-                notify.xselection.property = request.property;
-                notify.xselection.time = request.time;
-                XSendEvent(other, request.requestor, False, 0, &notify);
-                XSync(other, False);
-            }
-        });
+                owner.notify(request);
+            });
+        }
         const int64_t start = now_us();
         EXPECT_EQ(host_->clipboard_text(), answers ? "from elsewhere" : "");
         EXPECT_LT(now_us() - start, 1'500'000) << "the wait is bounded";
-        done = true;
-        serve.join();
-        XCloseDisplay(other);
     }
     XDestroyWindow(x_, reader);
 }
