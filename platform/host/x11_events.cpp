@@ -224,9 +224,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
                                                                                     : MouseButton::right;
             e.x = runtime(button.event_x);
             e.y = runtime(button.event_y);
-            e.shift = (button.state & XCB_MOD_MASK_SHIFT) != 0;
-            e.control = (button.state & XCB_MOD_MASK_CONTROL) != 0;
-            e.alt = (button.state & XCB_MOD_MASK_1) != 0;
+            take_modifiers(e, button.state);
             return;
         }
         case XCB_MOTION_NOTIFY: {
@@ -236,9 +234,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             Event& e = push(EventKind::mouse_move, motion.event);
             e.x = runtime(motion.event_x);
             e.y = runtime(motion.event_y);
-            e.shift = (motion.state & XCB_MOD_MASK_SHIFT) != 0;
-            e.control = (motion.state & XCB_MOD_MASK_CONTROL) != 0;
-            e.alt = (motion.state & XCB_MOD_MASK_1) != 0;
+            take_modifiers(e, motion.state);
             return;
         }
         case XCB_KEY_PRESS:

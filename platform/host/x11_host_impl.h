@@ -218,6 +218,13 @@ Freed<Reply> take(Reply* reply) {
 
 inline void free_event(xcb_generic_event_t* event) { std::free(event); }
 
+// The modifier keys an input event's state says were held.
+inline void take_modifiers(Event& e, uint16_t state) {
+    e.shift = (state & XCB_MOD_MASK_SHIFT) != 0;
+    e.control = (state & XCB_MOD_MASK_CONTROL) != 0;
+    e.alt = (state & XCB_MOD_MASK_1) != 0;
+}
+
 inline bool all_ascii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }

@@ -125,9 +125,7 @@ void X11Host::translate_key(const xcb_key_press_event_t& key, bool press, bool f
     e.virtual_key = virtual_key;
     e.scan_code = scan_code_from_evdev(code - 8);
     e.repeat = repeat;
-    e.shift = (key.state & XCB_MOD_MASK_SHIFT) != 0;
-    e.control = (key.state & XCB_MOD_MASK_CONTROL) != 0;
-    e.alt = (key.state & XCB_MOD_MASK_1) != 0;
+    take_modifiers(e, key.state);
     e.text = std::move(text);
 }
 
