@@ -167,7 +167,7 @@ UINT list_message_for(UINT message) {
 }
 
 POINT point_of(LPARAM lParam) {
-    return {static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))), static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
+    return {SignedLowWord(lParam), SignedHighWord(lParam)};
 }
 
 // Hands a mouse message of the dropped list to its scroll bar: the press that starts the
@@ -385,7 +385,7 @@ LRESULT dropped_list_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_VSCROLL:
-        scroll_list(hwnd, *list, wParam, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))));
+        scroll_list(hwnd, *list, wParam, SignedLowWord(lParam));
         if (wParam == SB_ENDSCROLL && c->dropped == hwnd && !GetCapture()) SetCapture(hwnd);
         return 0;
     case WM_CTLCOLOR: return SendMessage(GetParent(combo), WM_CTLCOLOR, wParam, lParam);

@@ -240,8 +240,8 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (data->tracking) {
             RECT r;
             GetClientRect(hwnd, &r);
-            const POINT p{static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                          static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
+            const POINT p{SignedLowWord(lParam),
+                          SignedHighWord(lParam)};
             set_pressed(hwnd, *data, PtInRect(&r, p) != FALSE);
         }
         return 0;

@@ -536,7 +536,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN: {
         if (!d.focused) SetFocus(hwnd);
-        const int x = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)));
+        const int x = SignedLowWord(lParam);
         move_caret(hwnd, d, position_at(hwnd, d, x), (wParam & MK_SHIFT) != 0);
         d.tracking = true;
         SetCapture(hwnd);
@@ -544,12 +544,12 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDBLCLK: {
         if (!d.focused) SetFocus(hwnd);
-        select_word(hwnd, d, position_at(hwnd, d, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)))));
+        select_word(hwnd, d, position_at(hwnd, d, SignedLowWord(lParam)));
         return 0;
     }
     case WM_MOUSEMOVE:
         if (d.tracking) {
-            const size_t at = position_at(hwnd, d, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))));
+            const size_t at = position_at(hwnd, d, SignedLowWord(lParam));
             if (at != d.caret) move_caret(hwnd, d, at, true);
         }
         return 0;

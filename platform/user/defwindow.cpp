@@ -340,8 +340,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam != 0 && !IsIconic(hwnd)) SetFocus(hwnd);
         return 0;
     case WM_NCHITTEST:
-        return hit_test(*w, {static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                             static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))});
+        return hit_test(*w, {SignedLowWord(lParam),
+                             SignedHighWord(lParam)});
     case WM_NCLBUTTONDOWN: return nc_button_down(hwnd, wParam);
     case WM_NCLBUTTONDBLCLK:
         // An icon opens; the caption maximises or restores; the system-menu box closes.

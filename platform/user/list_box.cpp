@@ -450,7 +450,7 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         fit_height(hwnd, *list);
         if (list->style & WS_VSCROLL) create_scroll_bar(hwnd, *list);
         return 0;
-    case WM_VSCROLL: scroll_list(hwnd, *list, wParam, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)))); return 0;
+    case WM_VSCROLL: scroll_list(hwnd, *list, wParam, SignedLowWord(lParam)); return 0;
     case WM_CTLCOLOR:
         // The scroll bar asks the list's parent, as the list itself does.
         return SendMessage(GetParent(hwnd), WM_CTLCOLOR, wParam, lParam);
@@ -476,15 +476,15 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(hwnd);
         SetCapture(hwnd);
         list->tracking = true;
-        const POINT p{static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                      static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
+        const POINT p{SignedLowWord(lParam),
+                      SignedHighWord(lParam)};
         select_and_notify(hwnd, *list, item_at(hwnd, *list, p));
         return 0;
     }
     case WM_MOUSEMOVE: {
         if (!list->tracking) return 0;
-        const POINT p{static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                      static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
+        const POINT p{SignedLowWord(lParam),
+                      SignedHighWord(lParam)};
         const RECT area = items_area(hwnd, *list);
         // Dragging past an edge scrolls one item a move.
         int target = item_at(hwnd, *list, p);
@@ -498,8 +498,8 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         list->tracking = false;
         return 0;
     case WM_LBUTTONDBLCLK: {
-        const POINT p{static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                      static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
+        const POINT p{SignedLowWord(lParam),
+                      SignedHighWord(lParam)};
         const int at = item_at(hwnd, *list, p);
         if (at < 0) return 0;
         select_and_notify(hwnd, *list, at);

@@ -74,8 +74,8 @@ TEST_F(HandOutline, TheHourHandAtTwelveIsTheExampleKite) {
     SetViewportOrg(dc, 100, 100);
     DrawHand(dc, faceGeometry.points[0], 0, HOUR_HAND_LENGTH, HOUR_HAND_WIDTH);
     const DWORD end = GetCurrentPosition(dc);
-    EXPECT_EQ(static_cast<int16_t>(LOWORD(end)), 0);
-    EXPECT_EQ(static_cast<int16_t>(HIWORD(end)), -54) << "the outline closes at the tip";
+    EXPECT_EQ(SignedLowWord(end), 0);
+    EXPECT_EQ(SignedHighWord(end), -54) << "the outline closes at the tip";
     // (0,-54) -> (-5,0) -> (0,10) -> (5,0) -> (0,-54): each vertex but the closing tip is lit.
     for (POINT p : {POINT{0, -54}, POINT{-5, 0}, POINT{0, 10}, POINT{5, 0}}) {
         EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;

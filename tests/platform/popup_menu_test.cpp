@@ -13,8 +13,8 @@ HMENU test_menu;
 
 LRESULT MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_OPEN_MENU) {
-        TrackPopupMenu(test_menu, wParam, static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                       static_cast<int16_t>(HIWORD(static_cast<DWORD>(lParam))), 0, hwnd, nullptr);
+        TrackPopupMenu(test_menu, wParam, SignedLowWord(lParam),
+                       SignedHighWord(lParam), 0, hwnd, nullptr);
         return 0;
     }
     return SeenProc(hwnd, message, wParam, lParam);
