@@ -128,8 +128,10 @@ protected:
         return name;
     }
 
-    // The top-level X window with this title (there is no window manager to reparent it).
+    // The top-level X window with this title (there is no window manager to reparent it),
+    // once the server has carried out what the host asked on its own connection.
     Window find_x_window(const std::string& title) {
+        sync_host();
         XSync(x_, False);
         Window root = 0, parent = 0;
         Window* children = nullptr;
