@@ -6,7 +6,15 @@ namespace {
 
 using namespace desktop_test;
 
-class DesktopFrame : public DesktopFixture {};
+class DesktopFrame : public DesktopFixture {
+protected:
+    // The pixel of the host window's picture at (x, y).
+    uint32_t pixel_at(int x, int y) {
+        int width = 0, height = 0;
+        const auto pixels = host().read_pixels(host_window(), &width, &height);
+        return pixels[static_cast<size_t>(y) * width + x];
+    }
+};
 
 TEST_F(DesktopFrame, HitTestingFindsEachPartOfTheFrame) {
     struct Case {
@@ -89,11 +97,7 @@ TEST_F(DesktopFrame, CaptionButtonsAndTheCaptionDoubleClick) {
 TEST_F(DesktopFrame, ACaptionButtonShowsPressedAndActsOnlyWhenReleasedOverIt) {
     start();
     // The maximise box's top-left pixel: light while raised, dark while pressed.
-    auto box_edge = [&] {
-        int w = 0, h = 0;
-        const auto pixels = host().read_pixels(host_window(), &w, &h);
-        return pixels[static_cast<size_t>(4) * w + 278] & 0xFFFFFF;
-    };
+    auto box_edge = [&] { return pixel_at(278, 4) & 0xFFFFFF; };
     EXPECT_EQ(box_edge(), 0xFFFFFFu);
     mouse(EventKind::button_down, MouseButton::left, 390, 112);
     EXPECT_FALSE(IsZoomed(seen.hwnd)) << "nothing happens on the press";
@@ -149,11 +153,6 @@ TEST_F(DesktopFrame, TheSystemMenuBoxOpensTheMenuAndARightClickOnTheIconToo) {
 TEST_F(DesktopFrame, TheFrameLooksAsItShould) {
     start();
     run().advance_us(100000);
-    auto pixel_at = [&](int x, int y) {
-        int width = 0, height = 0;
-        const auto pixels = host().read_pixels(host_window(), &width, &height);
-        return pixels[static_cast<size_t>(y) * width + x];
-    };
     struct Spot {
         const char* part;
         int x, y;
@@ -179,11 +178,6 @@ TEST_F(DesktopFrame, TheFrameLooksAsItShould) {
 // down, not the minimise box's single arrow down.
 TEST_F(DesktopFrame, TheMaximiseBoxShowsTheRestoreArrowsWhileMaximised) {
     start();
-    auto pixel_at = [&](int x, int y) {
-        int width = 0, height = 0;
-        const auto pixels = host().read_pixels(host_window(), &width, &height);
-        return pixels[static_cast<size_t>(y) * width + x];
-    };
     struct Spot {
         const char* part;
         int x, y;  // in the 1032-wide maximised frame: the maximise box centred on x 1019, the minimise box on 1001
