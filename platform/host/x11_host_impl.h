@@ -177,13 +177,14 @@ inline constexpr const char* atom_names[atom_count] = {
 inline constexpr uint32_t iconic_state = 3;
 inline constexpr uint32_t normal_state = 1;
 
-// One shared-memory segment a window's presents are copied into (device pixels), or at
-// scale 1 the runtime's framebuffer itself, which the platform then draws into directly.
+// A shared-memory segment of a window: at scale 1 the runtime's framebuffer itself, which
+// the platform then draws into directly (framebuffer), or else a staging area that a present
+// packs the changed parts into, enlarged, each as an image of its own.
 struct SharedImage {
     xcb_shm_seg_t segment = 0;
     uint32_t* pixels = nullptr;
     size_t bytes = 0;
-    int width = 0;
+    int width = 0;   // of the framebuffer
     int height = 0;
     bool busy = false;         // the server may still be reading it
     bool framebuffer = false;  // the platform's framebuffer lives here: kept while the window is
@@ -310,7 +311,8 @@ private:
     void ensure_compose();
     int virtual_key_of(xcb_keycode_t code);
 
-    void present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
+    void present_from_framebuffer(SharedImage& image, xcb_window_t window, const std::vector<Rect>& parts);
+    void present_staged(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
                         const std::vector<Rect>& parts);
     void present_socket(xcb_window_t window, const uint32_t* pixels, int stride, const std::vector<Rect>& parts);
     void wait_until_read(SharedImage& image);
@@ -319,7 +321,8 @@ private:
     // Runtime pixels to the screen's and back (see scale.h).
     Rect device(const Rect& r) const { return to_device(r, scale_); }
     int runtime(int device_coordinate) const { return to_runtime(device_coordinate, scale_); }
-    bool ensure_image(SharedImage& image, int width, int height);
+    bool attach_segment(SharedImage& image, size_t bytes);
+    bool ensure_staging(SharedImage& image, size_t bytes);
     void release_image(SharedImage& image);
     void drain_wake_pipe();
 

@@ -1,14 +1,26 @@
 // Presenting a window's pixels at the screen's scale: small changes through the socket,
 // large ones through one shared-memory segment per window, whose completion is awaited only
-// before the next write into it. At scale 1 the segment is the platform's framebuffer itself.
+// before the next write into it. At scale 1 the segment is the platform's framebuffer itself;
+// at scales 2 and 3 the changed parts are enlarged into a small segment, packed one after
+// the other.
 #include "platform/host/x11_host_impl.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform::host::x11 {
+
+namespace {
+
+// At most this much of a present is staged at once; more waits for the server between parts.
+constexpr size_t staging_limit_bytes = size_t{4} << 20;
+// Staging grows in steps of this, so that a few slightly larger presents do not each remap it.
+constexpr size_t staging_step_bytes = size_t{256} << 10;
+
+}  // namespace
 
 // The pixels go to the server as they are: start() refuses a screen that would not take them.
 void X11Host::present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
@@ -21,20 +33,26 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
     const Rect bounds{0, 0, width, height};
     std::vector<Rect> parts;
     size_t bytes = 0;
+    size_t widest_row = 0;  // of device pixels: one runtime row, scale_ device rows
     for (int i = 0; i < count; ++i) {
         const Rect part = rects[i].intersect(bounds);
         if (part.empty()) continue;
         parts.push_back(part);
         bytes += static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()) * 4;
+        widest_row = std::max(widest_row, static_cast<size_t>(part.width()) * 4);
     }
     if (parts.empty()) return;
     bytes *= static_cast<size_t>(scale_ * scale_);
+    widest_row *= static_cast<size_t>(scale_ * scale_);
     SharedImage& image = entry->image;
     const int64_t now = monotonic_now_us();
     const bool in_segment = image.framebuffer && pixels == image.pixels;
-    if (shm_usable_ && bytes >= shm_threshold_bytes &&
-        (in_segment || ensure_image(image, width * scale_, height * scale_))) {
-        present_shared(*entry, window, pixels, stride, parts);
+    if (in_segment) {
+        present_from_framebuffer(image, window, parts);
+        image.used_us = now;
+    } else if (shm_usable_ && !image.framebuffer && bytes >= shm_threshold_bytes &&
+               ensure_staging(image, std::max(std::min(bytes, staging_limit_bytes), widest_row))) {
+        present_staged(*entry, window, pixels, stride, parts);
         image.used_us = now;
     } else {
         present_socket(window, pixels, stride, parts);
@@ -73,29 +91,65 @@ void X11Host::wait_until_read(SharedImage& image) {
     }
 }
 
-void X11Host::present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
-                             const std::vector<Rect>& parts) {
-    SharedImage& image = entry.image;
-    const bool in_segment = image.framebuffer && pixels == image.pixels;
-    if (!in_segment) {
-        wait_until_read(image);
-        for (const Rect& part : parts) {
-            enlarge_pixels(pixels + static_cast<ptrdiff_t>(part.top) * stride + part.left, stride, part.width(),
-                           part.height(), scale_,
-                           image.pixels + static_cast<ptrdiff_t>(part.top * scale_) * image.width + part.left * scale_,
-                           image.width);
-        }
-    }
+// The parts straight from the framebuffer the platform draws into (scale 1).
+void X11Host::present_from_framebuffer(SharedImage& image, xcb_window_t window, const std::vector<Rect>& parts) {
     for (size_t i = 0; i < parts.size(); ++i) {
-        const Rect part = device(parts[i]);
-        const bool last = i + 1 == parts.size();
+        const Rect& part = parts[i];
         xcb_shm_put_image(c_, window, gc_, static_cast<uint16_t>(image.width), static_cast<uint16_t>(image.height),
                           static_cast<uint16_t>(part.left), static_cast<uint16_t>(part.top),
                           static_cast<uint16_t>(part.width()), static_cast<uint16_t>(part.height()),
                           static_cast<int16_t>(part.left), static_cast<int16_t>(part.top), screen_->root_depth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, image.segment, 0);
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, i + 1 == parts.size() ? 1 : 0, image.segment, 0);
     }
     image.busy = true;
+}
+
+// Each part (or band of one) is enlarged into the staging segment as an image of its own,
+// packed one after the other, so that a thin strip costs its own bytes and the server reads
+// them in order. When the segment is full, its puts go and are waited for before it is refilled.
+void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
+                             const std::vector<Rect>& parts) {
+    SharedImage& image = entry.image;
+    wait_until_read(image);
+    struct Put {
+        Rect device;  // where it goes on the window
+        size_t offset;
+    };
+    std::vector<Put> puts;
+    auto send = [&] {
+        for (size_t i = 0; i < puts.size(); ++i) {
+            const Rect& d = puts[i].device;
+            xcb_shm_put_image(c_, window, gc_, static_cast<uint16_t>(d.width()), static_cast<uint16_t>(d.height()), 0,
+                              0, static_cast<uint16_t>(d.width()), static_cast<uint16_t>(d.height()),
+                              static_cast<int16_t>(d.left), static_cast<int16_t>(d.top), screen_->root_depth,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, i + 1 == puts.size() ? 1 : 0, image.segment,
+                              static_cast<uint32_t>(puts[i].offset));
+        }
+        if (!puts.empty()) image.busy = true;
+        puts.clear();
+    };
+    size_t used = 0;
+    for (const Rect& part : parts) {
+        const int device_width = part.width() * scale_;
+        // One runtime row is scale device rows.
+        const size_t row_bytes = static_cast<size_t>(device_width) * 4 * static_cast<size_t>(scale_);
+        for (int top = part.top; top < part.bottom;) {
+            int rows = static_cast<int>(std::min<size_t>((image.bytes - used) / row_bytes, part.bottom - top));
+            if (rows == 0) {
+                if (used == 0) return;  // a row larger than the segment: present() rules it out
+                send();
+                wait_until_read(image);
+                used = 0;
+                continue;
+            }
+            enlarge_pixels(pixels + static_cast<ptrdiff_t>(top) * stride + part.left, stride, part.width(), rows,
+                           scale_, image.pixels + used / 4, device_width);
+            puts.push_back({device({part.left, top, part.right, top + rows}), used});
+            used += row_bytes * static_cast<size_t>(rows);
+            top += rows;
+        }
+    }
+    send();
 }
 
 void X11Host::present_socket(xcb_window_t window, const uint32_t* pixels, int stride,
@@ -135,21 +189,34 @@ uint32_t* X11Host::framebuffer(WindowId window, int width, int height) {
         return nullptr;
     }
     wait_until_read(image);
-    if (!image.framebuffer) release_image(image);
-    if (!ensure_image(image, width, height)) return nullptr;
-    image.framebuffer = true;
+    if (!image.framebuffer || image.width != width || image.height != height) {
+        release_image(image);
+        if (!attach_segment(image, bytes)) return nullptr;
+        image.width = width;
+        image.height = height;
+        image.framebuffer = true;
+    }
     return image.pixels;
 }
 
+// Staged pixels are copies: only a framebuffer in the segment makes drawing wait.
 void X11Host::before_draw(WindowId window) {
     auto it = windows_.find(window);
-    if (it != windows_.end() && it->second.image.busy) wait_until_read(it->second.image);
+    if (it != windows_.end() && it->second.image.framebuffer && it->second.image.busy) {
+        wait_until_read(it->second.image);
+    }
 }
 
-bool X11Host::ensure_image(SharedImage& image, int width, int height) {
-    if (image.pixels != nullptr && image.width == width && image.height == height) return true;
+// A staging segment of at least bytes.
+bool X11Host::ensure_staging(SharedImage& image, size_t bytes) {
+    if (image.pixels != nullptr && image.bytes >= bytes) return true;
+    wait_until_read(image);
     release_image(image);
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    const size_t rounded = (bytes + staging_step_bytes - 1) / staging_step_bytes * staging_step_bytes;
+    return attach_segment(image, std::max(std::min(rounded, staging_limit_bytes), bytes));
+}
+
+bool X11Host::attach_segment(SharedImage& image, size_t bytes) {
     const int fd = memfd_create("horovane-present", MFD_CLOEXEC);
     if (fd < 0) return false;
     void* map = MAP_FAILED;
@@ -173,11 +240,10 @@ bool X11Host::ensure_image(SharedImage& image, int width, int height) {
     image.segment = segment;
     image.pixels = static_cast<uint32_t*>(map);
     image.bytes = bytes;
-    image.width = width;
-    image.height = height;
     image.busy = false;
     return true;
 }
+
 void X11Host::release_image(SharedImage& image) {
     if (image.pixels == nullptr) return;
     // The server detaches after any put still queued; our mapping is ours alone.
