@@ -199,6 +199,7 @@ struct HostWindow {
     bool topmost = false;
     bool maximized = false;  // what _NET_WM_STATE says: an iconified window stays maximised
     bool mapped = false;
+    bool urgent = false;     // shown while the user was busy elsewhere, not yet focused
     EchoList positions;
     EchoList sizes;
     SharedImage image;
@@ -282,7 +283,7 @@ private:
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, property, type, static_cast<uint8_t>(format),
                             count, data);
     }
-    void write_wm_hints(xcb_window_t window, bool iconic);
+    void write_wm_hints(xcb_window_t window, bool iconic, bool urgent = false);
     void write_net_state(xcb_window_t window, const HostWindow& entry);
     void tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized);
     void send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2 = 0);
@@ -325,11 +326,16 @@ private:
     bool ensure_staging(SharedImage& image, size_t bytes);
     void release_image(SharedImage& image);
     void drain_wake_pipe();
+    bool arm_deadline(int64_t deadline_us);
 
     xcb_connection_t* c_;
     X11Options options_;
     int wake_read_;
     int wake_write_;
+    // A poll timeout near a second long is allowed a millisecond of slack by the kernel; a
+    // timer descriptor wakes within the system's latency, so the second hand moves on time.
+    int deadline_timer_ = -1;
+    bool deadline_armed_ = false;
     static constexpr size_t max_watched = 4;
     std::vector<int> watched_fds_;
     int64_t wm_checked_us_ = -1;  // when manages_windows() last asked the server
@@ -370,6 +376,7 @@ private:
     std::deque<Event> pending_;
     std::deque<xcb_generic_event_t*> deferred_;  // read while waiting for something else
     WindowId focused_ = 0;
+    bool shown_a_window_ = false;  // the first one, at start, is the user's own doing
     std::unique_ptr<AudioOutput> audio_ = create_system_audio();
 };
 
