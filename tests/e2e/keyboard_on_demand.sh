@@ -44,12 +44,7 @@ kill $app; wait $app 2>/dev/null; app=""
 # server's state can tell the first key that it is shifted.
 xdotool keydown shift
 "$field_program" >"$test_home/typed" & app=$!
-window=$(timeout 10 xdotool search --sync --name '^Type here$' | head -1)
-[ -n "$window" ] || fail "no window named 'Type here'"
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 40)) $((Y + 1 + 20 + 16)) click 1
-sleep 0.3
+click_into_field || fail "no window named 'Type here'"
 libraries=$(mapped $app "$keyboard_libraries")
 [ -z "$libraries" ] || fail "the field maps $libraries before any key"
 xdotool key a

@@ -185,6 +185,30 @@ protected:
         XSync(x_, False);
     }
 
+    // A key given other symbols on the server until this goes; read back after a moment.
+    class RemappedKey {
+    public:
+        RemappedKey(Display* x, KeyCode code, KeySym lower, KeySym upper) : x_(x), code_(code) {
+            saved_ = XGetKeyboardMapping(x_, code_, 1, &per_code_);
+            KeySym symbols[2] = {lower, upper};
+            XChangeKeyboardMapping(x_, code_, 2, symbols, 1);
+            XSync(x_, False);
+        }
+        ~RemappedKey() {
+            XChangeKeyboardMapping(x_, code_, per_code_, saved_, 1);
+            XFree(saved_);
+            XSync(x_, False);
+        }
+        RemappedKey(const RemappedKey&) = delete;
+        RemappedKey& operator=(const RemappedKey&) = delete;
+
+    private:
+        Display* x_;
+        KeyCode code_;
+        int per_code_ = 0;
+        KeySym* saved_ = nullptr;
+    };
+
     static inline std::unique_ptr<test_support::Xvfb> server_;
     static inline std::string skip_reason_;
     std::unique_ptr<testing_support::PrivateEnvironment> environment_;
@@ -546,11 +570,7 @@ TEST_F(X11HostTest, KeysTypeTheirTextAndPunctuationHasItsCodes) {
     // The grave key becomes a dead acute, as on many European layouts.
     const KeyCode grave = XKeysymToKeycode(x_, XK_grave);
     ASSERT_NE(grave, 0);
-    int per_code = 0;
-    KeySym* saved = XGetKeyboardMapping(x_, grave, 1, &per_code);
-    KeySym dead[2] = {XK_dead_acute, XK_dead_acute};
-    XChangeKeyboardMapping(x_, grave, 2, dead, 1);
-    XSync(x_, False);
+    const RemappedKey dead(x_, grave, XK_dead_acute, XK_dead_acute);
     events_for(200'000);
 
     struct Case {
@@ -596,9 +616,6 @@ TEST_F(X11HostTest, KeysTypeTheirTextAndPunctuationHasItsCodes) {
         EXPECT_EQ(last.virtual_key, c.virtual_key);
         EXPECT_EQ(last.text, c.text);
     }
-    XChangeKeyboardMapping(x_, grave, per_code, saved, 1);
-    XFree(saved);
-    XSync(x_, False);
 }
 
 // The keyboard is loaded at the first key, and that key goes by the modifiers and the layout
@@ -675,11 +692,7 @@ TEST_F(X11HostTest, TheFirstKeyGoesByTheModifiersOfItsMoment) {
     XSync(x_, False);
     next_event_of(EventKind::focus_gained);
     const KeyCode q = XKeysymToKeycode(x_, XK_q);
-    int per_code = 0;
-    KeySym* saved = XGetKeyboardMapping(x_, q, 1, &per_code);
-    KeySym x_key[2] = {XK_x, XK_X};
-    XChangeKeyboardMapping(x_, q, 2, x_key, 1);
-    XSync(x_, False);
+    const RemappedKey x_key(x_, q, XK_x, XK_X);
     events_for(200'000);
     XTestFakeKeyEvent(x_, q, True, CurrentTime);
     XTestFakeKeyEvent(x_, q, False, CurrentTime);
@@ -687,9 +700,6 @@ TEST_F(X11HostTest, TheFirstKeyGoesByTheModifiersOfItsMoment) {
     const Event remapped = next_event_of(EventKind::key_down);
     EXPECT_EQ(remapped.virtual_key, 'X');
     EXPECT_EQ(remapped.text, "x");
-    XChangeKeyboardMapping(x_, q, per_code, saved, 1);
-    XFree(saved);
-    XSync(x_, False);
 }
 
 // The windows show the cursor theme's arrow rather than the root's cursor, though the
