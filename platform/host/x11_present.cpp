@@ -47,7 +47,9 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
     SharedImage& image = entry->image;
     const int64_t now = monotonic_now_us();
     const bool in_segment = image.framebuffer && pixels == image.pixels;
-    if (in_segment) {
+    // A small change goes through the socket even from the segment: its put needs no
+    // completion, which would be a second wake-up.
+    if (in_segment && shm_usable_ && bytes >= shm_threshold_bytes) {
         present_from_framebuffer(image, window, parts);
         image.used_us = now;
     } else if (shm_usable_ && !image.framebuffer && bytes >= shm_threshold_bytes &&
