@@ -3,12 +3,12 @@
 
 #include <dirent.h>
 #include <fnmatch.h>
+#include <mntent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "platform/user/list_box.h"
@@ -20,22 +20,6 @@ namespace {
 bool sorted_before(const std::string& a, const std::string& b) { return user::compare_item_text(a, b) < 0; }
 
 // A mount point as /proc/self/mounts writes it: blanks and backslashes as octal escapes.
-std::string unescape_mount(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const std::string digits = field.substr(i + 1, 3);
-            if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
-                out += static_cast<char>(std::strtol(digits.c_str(), nullptr, 8));
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
-}
-
 bool under(const std::string& path, const std::string& prefix) {
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
 }
@@ -153,13 +137,15 @@ std::vector<std::string> drive_places() {
         const std::string h = resolve_path("/", home);
         if (h != "/" && is_folder(h)) places.push_back(h);
     }
-    std::ifstream mounts("/proc/self/mounts");
-    std::string device, point, rest;
-    while (mounts >> device >> point && std::getline(mounts, rest)) {
-        const std::string where = unescape_mount(point);
+    // getmntent undoes the kernel's octal escapes in mount points.
+    FILE* mounts = setmntent("/proc/self/mounts", "r");
+    if (!mounts) return places;
+    while (const mntent* entry = getmntent(mounts)) {
+        const std::string where = entry->mnt_dir;
         if (!under(where, "/media/") && !under(where, "/run/media/") && !under(where, "/mnt/")) continue;
         if (std::find(places.begin(), places.end(), where) == places.end()) places.push_back(where);
     }
+    endmntent(mounts);
     return places;
 }
 

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -68,15 +70,35 @@ bool X11Host::poll_event(Event* event) {
     return take_queued(event) || take_quit(event);
 }
 
+// Arms the timer descriptor for the deadline (-1: none); false when there is no descriptor
+// and the wait must fall back on the poll's own timeout. The time is given relative, as a
+// clock read through a preloaded time-shifting library need not match the kernel's.
+bool X11Host::arm_deadline(int64_t deadline_us) {
+    if (deadline_timer_ < 0) return false;
+    if (deadline_us < 0 && !deadline_armed_) return true;
+    itimerspec when{};  // zero disarms, and either way forgets an expiry not yet read
+    if (deadline_us >= 0) {
+        const int64_t left_us = std::max<int64_t>(1, deadline_us - monotonic_now_us());
+        when.it_value = {static_cast<time_t>(left_us / 1'000'000), static_cast<long>(left_us % 1'000'000) * 1000};
+    }
+    if (timerfd_settime(deadline_timer_, 0, &when, nullptr) != 0) return false;
+    deadline_armed_ = deadline_us >= 0;
+    return true;
+}
+
 bool X11Host::wait_event(Event* event, int64_t timeout_us) {
     const int64_t deadline = timeout_us < 0 ? -1 : monotonic_now_us() + timeout_us;
+    const bool timed_by_descriptor = arm_deadline(deadline);
     for (;;) {
         if (take_quit(event)) return true;
         if (!lost_reported_ && take_queued(event)) return true;
-        pollfd fds[2 + max_watched] = {{wake_read_, POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd fds[3 + max_watched] = {{wake_read_, POLLIN, 0}};
         nfds_t count = 1;
         const bool with_x = !lost_reported_;
+        const nfds_t x_index = count;
         if (with_x) fds[count++] = {xcb_get_file_descriptor(c_), POLLIN, 0};
+        const nfds_t timer_index = count;
+        if (timed_by_descriptor && deadline >= 0) fds[count++] = {deadline_timer_, POLLIN, 0};
         const nfds_t watched_index = count;
         for (const int fd : watched_fds_) fds[count++] = {fd, POLLIN, 0};
         timespec left{};
@@ -85,7 +107,7 @@ bool X11Host::wait_event(Event* event, int64_t timeout_us) {
             const int64_t left_us = deadline - monotonic_now_us();
             if (left_us <= 0) return false;
             left = {static_cast<time_t>(left_us / 1'000'000), static_cast<long>(left_us % 1'000'000) * 1000};
-            limit = &left;
+            if (!timed_by_descriptor) limit = &left;
         }
         const int ready = ppoll(fds, count, limit, nullptr);
         if (ready <= 0) {
@@ -97,9 +119,13 @@ bool X11Host::wait_event(Event* event, int64_t timeout_us) {
             drain_wake_pipe();
             return false;
         }
-        if (with_x && fds[1].revents != 0) {
+        if (with_x && fds[x_index].revents != 0) {
             read_connection();
             continue;
+        }
+        if (timer_index < watched_index && fds[timer_index].revents != 0) {
+            deadline_armed_ = false;  // fired; the next arm_deadline resets its count
+            return false;
         }
         // The watched descriptors are the platform's to read: just let it look.
         for (nfds_t i = watched_index; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <bit>
@@ -48,7 +49,11 @@ std::string unsupported_visual(const xcb_setup_t* setup, const xcb_screen_t& scr
 }  // namespace
 
 X11Host::X11Host(xcb_connection_t* connection, const X11Options& options, int wake_read, int wake_write)
-    : c_(connection), options_(options), wake_read_(wake_read), wake_write_(wake_write) {}
+    : c_(connection),
+      options_(options),
+      wake_read_(wake_read),
+      wake_write_(wake_write),
+      deadline_timer_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {}
 
 X11Host::~X11Host() {
     audio_.reset();
@@ -71,6 +76,7 @@ X11Host::~X11Host() {
     xcb_disconnect(c_);
     close(wake_read_);
     close(wake_write_);
+    if (deadline_timer_ >= 0) close(deadline_timer_);
 }
 
 bool X11Host::start(std::string* error) {

@@ -322,11 +322,16 @@ private:
     bool ensure_image(SharedImage& image, int width, int height);
     void release_image(SharedImage& image);
     void drain_wake_pipe();
+    bool arm_deadline(int64_t deadline_us);
 
     xcb_connection_t* c_;
     X11Options options_;
     int wake_read_;
     int wake_write_;
+    // A poll timeout near a second long is allowed a millisecond of slack by the kernel; a
+    // timer descriptor wakes within the system's latency, so the second hand moves on time.
+    int deadline_timer_ = -1;
+    bool deadline_armed_ = false;
     static constexpr size_t max_watched = 4;
     std::vector<int> watched_fds_;
     int64_t wm_checked_us_ = -1;  // when manages_windows() last asked the server
