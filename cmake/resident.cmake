@@ -14,8 +14,8 @@ foreach(function IN LISTS resident_functions)
   string(APPEND resident_sections
     "    *(.text.${function} .text.${function}.* .text.startup.${function} .text.hot.${function})\n")
 endforeach()
-# The C run-time's start and its constructors' caller run at every start too.
+# The C run-time's start and every static constructor run at each start too.
 file(CONFIGURE OUTPUT ${HOROVANE_RESIDENT_SCRIPT} @ONLY CONTENT
-  "SECTIONS\n{\n  .text.resident :\n  {\n    *crt1.o(.text)\n    *crtbeginS.o(.text)\n${resident_sections}  }\n}\nINSERT BEFORE .text;\n")
+  "SECTIONS\n{\n  .text.resident :\n  {\n    *crt1.o(.text)\n    *crtbeginS.o(.text)\n    *(.text.startup .text.startup.*)\n${resident_sections}  }\n}\nINSERT BEFORE .text;\n")
 target_link_options(horovane PRIVATE "LINKER:-T,${HOROVANE_RESIDENT_SCRIPT}")
 set_property(TARGET horovane APPEND PROPERTY LINK_DEPENDS ${HOROVANE_RESIDENT_SCRIPT})
