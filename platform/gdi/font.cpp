@@ -252,8 +252,8 @@ public:
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
     const Glyph& glyph(uint32_t c) override {
-        std::optional<Glyph>& slot = c < glyphs_.size() ? glyphs_[c] : others_[c];
-        if (!slot) slot = render(c);
+        std::unique_ptr<Glyph>& slot = c < glyphs_.size() ? glyphs_[c] : others_[c];
+        if (!slot) slot = std::make_unique<Glyph>(render(c));
         return *slot;
     }
 
@@ -301,8 +301,10 @@ private:
     double scale_ = 1;
     bool embolden_ = false;
     bool oblique_ = false;
-    std::array<std::optional<Glyph>, 256> glyphs_;
-    std::unordered_map<uint32_t, std::optional<Glyph>> others_;
+    // Pointers, so that a face holds only the glyphs it has drawn (a table of the glyphs
+    // themselves took 14 KB a face).
+    std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+    std::unordered_map<uint32_t, std::unique_ptr<Glyph>> others_;
     FT_F26Dot6 em_26_6_ = 64;
     FT_F26Dot6 em_x_26_6_ = 64;
 };
