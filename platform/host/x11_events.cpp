@@ -231,6 +231,11 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             if (type == XCB_FOCUS_IN) {
                 if (focused_ == focus.event) return;
                 focused_ = focus.event;
+                if (HostWindow* entry = find(focus.event); entry != nullptr && entry->urgent) {
+                    entry->urgent = false;
+                    write_wm_hints(focus.event, false);
+                    xcb_flush(c_);
+                }
                 push(EventKind::focus_gained, focus.event);
             } else {
                 if (focused_ != focus.event) return;

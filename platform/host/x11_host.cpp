@@ -217,9 +217,10 @@ HostWindow* X11Host::find(WindowId window) {
     return it == windows_.end() ? nullptr : &it->second;
 }
 
-void X11Host::write_wm_hints(xcb_window_t window, bool iconic) {
-    // flags: InputHint | StateHint; input: the window takes the focus it is given.
-    const uint32_t hints[9] = {1 | 2, 1, iconic ? iconic_state : normal_state, 0, 0, 0, 0, 0, 0};
+void X11Host::write_wm_hints(xcb_window_t window, bool iconic, bool urgent) {
+    // flags: InputHint | StateHint (| UrgencyHint); input: the window takes the focus it is given.
+    const uint32_t flags = 1 | 2 | (urgent ? 256 : 0);
+    const uint32_t hints[9] = {flags, 1, iconic ? iconic_state : normal_state, 0, 0, 0, 0, 0, 0};
     set_property(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
 }
 
@@ -395,12 +396,19 @@ void X11Host::set_show_state(WindowId window, ShowState state) {
         // edges; the window manager is told the state, for its taskbar and its menus.
         case ShowState::normal:
         case ShowState::maximized:
-            if (was == ShowState::hidden && !entry->popup) write_wm_hints(window, false);
+            if (was == ShowState::hidden && !entry->popup) {
+                // A window that appears while the user works in another program (an alarm's
+                // box) asks for attention: a window manager need not give it the focus.
+                entry->urgent = shown_a_window_ && focused_ == 0;
+                shown_a_window_ = true;
+                write_wm_hints(window, false, entry->urgent);
+            }
             if (!entry->popup) tell_maximized(window, *entry, state == ShowState::maximized);
             xcb_map_window(c_, window);
             break;
         case ShowState::minimized:
             if (was == ShowState::hidden) {
+                shown_a_window_ = true;
                 write_wm_hints(window, true);
                 xcb_map_window(c_, window);
             } else {

@@ -198,6 +198,7 @@ struct HostWindow {
     bool topmost = false;
     bool maximized = false;  // what _NET_WM_STATE says: an iconified window stays maximised
     bool mapped = false;
+    bool urgent = false;     // shown while the user was busy elsewhere, not yet focused
     EchoList positions;
     EchoList sizes;
     SharedImage image;
@@ -281,7 +282,7 @@ private:
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, property, type, static_cast<uint8_t>(format),
                             count, data);
     }
-    void write_wm_hints(xcb_window_t window, bool iconic);
+    void write_wm_hints(xcb_window_t window, bool iconic, bool urgent = false);
     void write_net_state(xcb_window_t window, const HostWindow& entry);
     void tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized);
     void send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2 = 0);
@@ -372,6 +373,7 @@ private:
     std::deque<Event> pending_;
     std::deque<xcb_generic_event_t*> deferred_;  // read while waiting for something else
     WindowId focused_ = 0;
+    bool shown_a_window_ = false;  // the first one, at start, is the user's own doing
     std::unique_ptr<AudioOutput> audio_ = create_system_audio();
 };
 

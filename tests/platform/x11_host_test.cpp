@@ -716,6 +716,33 @@ TEST_F(X11HostTest, WindowsCarryTheHintsAWindowManagerReads) {
     host_->destroy_window(window);
 }
 
+// A window that appears while none of the program's windows has the focus (an alarm's box
+// while the user types elsewhere) asks for attention until it is focused; the first window,
+// at start, and one shown while the program is in use do not.
+TEST_F(X11HostTest, AWindowShownInTheBackgroundAsksForAttentionUntilFocused) {
+    auto urgent = [&](const std::string& title) {
+        sync_host();
+        XWMHints* hints = XGetWMHints(x_, find_x_window(title));
+        const bool set = hints != nullptr && (hints->flags & XUrgencyHint) != 0;
+        if (hints != nullptr) XFree(hints);
+        return set;
+    };
+    auto focus = [&](const std::string& title) {
+        XSetInputFocus(x_, find_x_window(title), RevertToParent, CurrentTime);
+        XSync(x_, False);
+        return next_event_of(EventKind::focus_gained).window;
+    };
+    const WindowId first = show_window(Rect::from_size(10, 10, 100, 80), "First");
+    EXPECT_FALSE(urgent("First"));
+    const WindowId alarm = show_window(Rect::from_size(150, 10, 100, 80), "Alarm");
+    EXPECT_TRUE(urgent("Alarm"));
+    EXPECT_EQ(focus("Alarm"), alarm);
+    EXPECT_FALSE(urgent("Alarm")) << "focused, it asks no more";
+    const WindowId dialog = show_window(Rect::from_size(300, 10, 100, 80), "Dialog");
+    EXPECT_FALSE(urgent("Dialog")) << "shown while the program has the focus";
+    for (const WindowId window : {dialog, alarm, first}) host_->destroy_window(window);
+}
+
 // A maximised window says so in _NET_WM_STATE, before it is first shown and after; restored,
 // it says so no more; its keep-above stays throughout.
 TEST_F(X11HostTest, AMaximisedWindowCarriesTheMaximisedState) {
