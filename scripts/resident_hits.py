@@ -51,4 +51,5 @@ while not ended.is_set():
         entered.append(name_at[pc])
 with open(os.environ["RESIDENT_OUT"], "w") as out:
     out.writelines(name + "\n" for name in entered)
-gdb.execute("kill", to_string=True) if gdb.selected_inferior().pid else None
+if gdb.selected_inferior().pid:
+    gdb.execute("kill", to_string=True)
