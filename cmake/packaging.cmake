@@ -39,10 +39,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the binary does not link but uses: the default fonts (the extra ones hold the italic
 # faces) and the font configuration's library, opened at the first face or character the
-# default fonts lack; the sound libraries it opens only to play a sound (silent without
-# them), and the input method's library, opened when a text field takes the focus (typing
-# goes on without it).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, libfontconfig1")
+# default fonts lack; the keyboard's libraries, opened at the first key, and the cursor
+# theme's, opened at start to make the arrow and let go; the sound libraries it opens only
+# to play a sound (silent without them), and the input method's library, opened when a text
+# field takes the focus (typing goes on without it).
+set(HOROVANE_UNLINKED_DEPENDS fonts-dejavu-core fonts-dejavu-extra libfontconfig1
+  libxkbcommon0 libxkbcommon-x11-0 libxcb-xkb1 libxcb-cursor0)
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${HOROVANE_UNLINKED_DEPENDS})
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0 | libasound2, libxcb-imdkit1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "analog desk clock that runs on a spring you wind")

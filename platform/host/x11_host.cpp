@@ -68,11 +68,7 @@ X11Host::~X11Host() {
     } else {
         for (auto& [id, window] : windows_) release_image(window.image);
     }
-    if (compose_state_ != nullptr) xkb_compose_state_unref(compose_state_);
-    if (compose_table_ != nullptr) xkb_compose_table_unref(compose_table_);
-    if (key_state_ != nullptr) xkb_state_unref(key_state_);
-    if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
-    if (xkb_ != nullptr) xkb_context_unref(xkb_);
+    release_keyboard();
     xcb_disconnect(c_);
     close(wake_read_);
     close(wake_write_);
@@ -95,6 +91,7 @@ bool X11Host::start(std::string* error) {
     screen_height_ = screen_->height_in_pixels;
     xcb_prefetch_extension_data(c_, &xcb_shm_id);
     xcb_prefetch_extension_data(c_, &xcb_randr_id);
+    xcb_prefetch_extension_data(c_, &keyboard_extension);
     // The desktop's resources (Xft.dpi), fetched beside the names: no trip of its own.
     const xcb_get_property_cookie_t resources =
         xcb_get_property(c_, 0, root_, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
@@ -131,43 +128,10 @@ bool X11Host::start(std::string* error) {
                                   (version->major_version == 1 && version->minor_version >= 2));
     }
 
-    uint16_t major = 0, minor = 0;
-    uint8_t base_error = 0;
-    if (xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &xkb_event_,
-                                    &base_error) != 0) {
-        keyboard_device_ = xkb_x11_get_core_keyboard_device_id(c_);
-        xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    }
-    if (keyboard_device_ >= 0 && xkb_ != nullptr) {
-        constexpr uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                    XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-        constexpr uint16_t map_parts =
-            XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
-            XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
-            XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-        constexpr uint16_t state_parts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
-                                         XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
-                                         XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
-        xcb_xkb_select_events_details_t details{};
-        details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-        details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-        details.affectState = state_parts;
-        details.stateDetails = state_parts;
-        xcb_xkb_select_events_aux(c_, static_cast<xcb_xkb_device_spec_t>(keyboard_device_), events, 0, 0,
-                                  map_parts, map_parts, &details);
-        // A held key repeats as presses alone, so a repeat is told from a new press.
-        xcb_discard_reply(c_, xcb_xkb_per_client_flags(c_, static_cast<xcb_xkb_device_spec_t>(keyboard_device_),
-                                                       XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-                                                       XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0)
-                                  .sequence);
-    }
-
-    xcb_cursor_context_t* cursors = nullptr;
-    if (xcb_cursor_context_new(c_, screen_, &cursors) >= 0) {
-        cursor_ = xcb_cursor_load_cursor(cursors, "left_ptr");
-        xcb_cursor_context_free(cursors);
-    }
+    // The keyboard's libraries wait for the first key; the extension is announced now, so
+    // that input events carry the layout in their state.
+    use_keyboard_extension();
+    cursor_ = load_theme_arrow(c_, screen_);
 
     gc_ = xcb_generate_id(c_);
     const uint32_t no_exposures = 0;

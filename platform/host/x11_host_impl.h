@@ -2,15 +2,9 @@
 // X helpers. Only the x11_*.cpp files include it.
 #pragma once
 
-#define explicit explicit_  // xkb.h names a member "explicit"
-#include <xcb/xkb.h>
-#undef explicit
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
-#include <xcb/xcb_cursor.h>
-#include <xkbcommon/xkbcommon-compose.h>
-#include <xkbcommon/xkbcommon-x11.h>
 
 #include <algorithm>
 #include <bitset>
@@ -27,6 +21,7 @@
 #include "platform/host/system_audio.h"
 #include "platform/host/x11_host.h"
 #include "platform/host/x11_input_method.h"
+#include "platform/host/x11_keyboard_library.h"
 
 namespace platform::host::x11 {
 
@@ -219,12 +214,11 @@ Freed<Reply> take(Reply* reply) {
 
 inline void free_event(xcb_generic_event_t* event) { std::free(event); }
 
-// The modifier keys an input event's state says were held.
-inline void take_modifiers(Event& e, uint16_t state) {
-    e.shift = (state & XCB_MOD_MASK_SHIFT) != 0;
-    e.control = (state & XCB_MOD_MASK_CONTROL) != 0;
-    e.alt = (state & XCB_MOD_MASK_1) != 0;
-}
+// The keyboard extension, for its one request made before its library is loaded.
+extern xcb_extension_t keyboard_extension;
+
+// The theme's arrow, or XCB_NONE (the root's cursor shows) without the theme's library.
+xcb_cursor_t load_theme_arrow(xcb_connection_t* c, xcb_screen_t* screen);
 
 inline bool all_ascii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -307,9 +301,20 @@ private:
     bool read_selection_pieces(std::string* data, xcb_atom_t* type, int64_t deadline_us);
     xcb_generic_event_t* wait_raw(int64_t deadline_us);
 
+    // The modifier keys an input event's state says were held.
+    void take_modifiers(Event& e, uint16_t state) {
+        input_state_ = state;
+        e.shift = (state & XCB_MOD_MASK_SHIFT) != 0;
+        e.control = (state & XCB_MOD_MASK_CONTROL) != 0;
+        e.alt = (state & XCB_MOD_MASK_1) != 0;
+    }
+    void use_keyboard_extension();
+    bool load_keyboard();
+    void release_keyboard();
     bool ensure_keymap();
     void ensure_compose();
-    int virtual_key_of(xcb_keycode_t code);
+    int virtual_key_of(xkb_state* state, xcb_keycode_t code);
+    bool modifier_down(int virtual_key);
 
     void present_shared(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
                         const std::vector<Rect>& parts);
@@ -349,11 +354,20 @@ private:
     uint8_t randr_event_ = 0;  // 0: no RandR
     uint8_t shm_event_ = 0;
     bool shm_usable_ = false;
+    // The keyboard, loaded at the first key: until then the modifiers are those the last
+    // input event carried.
+    uint16_t input_state_ = 0;
+    bool keyboard_tried_ = false;
+    const KeyboardLibrary* kb_ = nullptr;  // null until loaded, or when it could not be
     uint8_t xkb_event_ = 0;
     int32_t keyboard_device_ = -1;
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
-    xkb_state* key_state_ = nullptr;
+    xkb_state* key_state_ = nullptr;  // the server's, as its reports tell it
+    xkb_state* event_state_ = nullptr;  // what one key event's own state field says
+    // Until the server first reports a change of state, each key goes by its own state
+    // field: keys read before the reports were asked for may predate the state fetched.
+    bool keys_by_event_state_ = false;
     bool keymap_stale_ = true;
     bool compose_tried_ = false;
     xkb_compose_table* compose_table_ = nullptr;

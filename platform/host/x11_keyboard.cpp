@@ -1,16 +1,11 @@
-// The keyboard through xkbcommon: the keymap follows the server's, the compose table is
-// loaded at the first key press.
+// The keyboard through xkbcommon, loaded at the first key: the keymap follows the server's,
+// the compose table is loaded at the first key press.
 #include "platform/host/x11_host_impl.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
 
-#include <cerrno>
-#include <clocale>
-#include <cstring>
-#include <ctime>
+#include <cstdio>
 
 #include "platform/host/x11_keys.h"
 
@@ -31,72 +26,174 @@ std::string printable(const char* utf8) {
 
 }  // namespace
 
+xcb_extension_t keyboard_extension = {"XKEYBOARD", 0};
+
+// Announced at start, by hand (its library comes later): the server then puts the keyboard
+// group into every input event's state field, as an extension-aware client gets it. Without
+// it a second layout shows there as a modifier, and the first key would type the wrong
+// character. The answer is not needed.
+void X11Host::use_keyboard_extension() {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c_, &keyboard_extension);
+    if (extension == nullptr || !extension->present) return;
+    static const xcb_protocol_request_t request = {2, &keyboard_extension, XCB_XKB_USE_EXTENSION, 0};
+    xcb_xkb_use_extension_request_t body{};
+    body.wantedMajor = XKB_X11_MIN_MAJOR_XKB_VERSION;
+    body.wantedMinor = XKB_X11_MIN_MINOR_XKB_VERSION;
+    iovec parts[4] = {};
+    parts[2].iov_base = &body;
+    parts[2].iov_len = sizeof body;
+    parts[3].iov_base = nullptr;
+    parts[3].iov_len = -parts[2].iov_len & 3;
+    const unsigned int sequence = xcb_send_request(c_, XCB_REQUEST_CHECKED, parts + 2, &request);
+    if (sequence != 0) xcb_discard_reply(c_, sequence);
+}
+
+// At the first key: the libraries, the server's reports of keymap and state changes, then
+// the keymap and the state as they are now (asked after the reports, so none is missed).
+bool X11Host::load_keyboard() {
+    keyboard_tried_ = true;
+    const KeyboardLibrary* kb = keyboard_library();
+    if (kb == nullptr || lost()) return false;
+    uint16_t major = 0, minor = 0;
+    uint8_t base_error = 0;
+    if (kb->setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &xkb_event_,
+                                &base_error) == 0) {
+        std::fprintf(stderr, "horovane: no keyboard input: the X server has no keyboard extension\n");
+        xkb_event_ = 0;
+        return false;
+    }
+    keyboard_device_ = kb->get_core_keyboard_device_id(c_);
+    xkb_ = keyboard_device_ >= 0 ? kb->context_new(XKB_CONTEXT_NO_FLAGS) : nullptr;
+    if (xkb_ == nullptr) {
+        xkb_event_ = 0;
+        return false;
+    }
+    kb_ = kb;
+    constexpr uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    constexpr uint16_t map_parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                   XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                   XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                                   XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    constexpr uint16_t state_parts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
+                                     XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
+                                     XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectState = state_parts;
+    details.stateDetails = state_parts;
+    const auto device = static_cast<xcb_xkb_device_spec_t>(keyboard_device_);
+    kb_->select_events_aux(c_, device, events, 0, 0, map_parts, map_parts, &details);
+    // A held key repeats as presses alone, so a repeat is told from a new press.
+    xcb_discard_reply(c_, kb_->per_client_flags(c_, device, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                                XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0)
+                              .sequence);
+    keymap_stale_ = true;
+    keys_by_event_state_ = true;
+    return true;
+}
+
+void X11Host::release_keyboard() {
+    if (kb_ == nullptr) return;
+    if (compose_state_ != nullptr) kb_->compose_state_unref(compose_state_);
+    if (compose_table_ != nullptr) kb_->compose_table_unref(compose_table_);
+    if (event_state_ != nullptr) kb_->state_unref(event_state_);
+    if (key_state_ != nullptr) kb_->state_unref(key_state_);
+    if (keymap_ != nullptr) kb_->keymap_unref(keymap_);
+    if (xkb_ != nullptr) kb_->context_unref(xkb_);
+    compose_state_ = nullptr;
+    compose_table_ = nullptr;
+    event_state_ = nullptr;
+    key_state_ = nullptr;
+    keymap_ = nullptr;
+    xkb_ = nullptr;
+}
+
 bool X11Host::ensure_keymap() {
     if (!keymap_stale_) return key_state_ != nullptr;
     keymap_stale_ = false;
-    if (xkb_ == nullptr || keyboard_device_ < 0) return false;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(xkb_, c_, keyboard_device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (kb_ == nullptr || lost()) return false;
+    xkb_keymap* keymap = kb_->keymap_new_from_device(xkb_, c_, keyboard_device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (keymap == nullptr) return key_state_ != nullptr;
-    xkb_state* state = xkb_x11_state_new_from_device(keymap, c_, keyboard_device_);
-    if (state == nullptr) {
-        xkb_keymap_unref(keymap);
+    xkb_state* state = kb_->state_new_from_device(keymap, c_, keyboard_device_);
+    xkb_state* scratch = state != nullptr ? kb_->state_new(keymap) : nullptr;
+    if (scratch == nullptr) {
+        if (state != nullptr) kb_->state_unref(state);
+        kb_->keymap_unref(keymap);
         return key_state_ != nullptr;
     }
-    if (key_state_ != nullptr) xkb_state_unref(key_state_);
-    if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+    if (event_state_ != nullptr) kb_->state_unref(event_state_);
+    if (key_state_ != nullptr) kb_->state_unref(key_state_);
+    if (keymap_ != nullptr) kb_->keymap_unref(keymap_);
     keymap_ = keymap;
     key_state_ = state;
+    event_state_ = scratch;
     return true;
 }
 
 // The compose table is large and only a typing user needs it: loaded at the first key.
 void X11Host::ensure_compose() {
-    if (compose_tried_ || xkb_ == nullptr) return;
+    if (compose_tried_ || kb_ == nullptr) return;
     compose_tried_ = true;
     const char* locale = std::getenv("LC_ALL");
     if (locale == nullptr || *locale == '\0') locale = std::getenv("LC_CTYPE");
     if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
     if (locale == nullptr || *locale == '\0') locale = "C";
-    compose_table_ = xkb_compose_table_new_from_locale(xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
-    if (compose_table_ != nullptr) compose_state_ = xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
+    compose_table_ = kb_->compose_table_new_from_locale(xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (compose_table_ != nullptr) {
+        compose_state_ = kb_->compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
+    }
 }
 
-int X11Host::virtual_key_of(xcb_keycode_t code) {
-    const xkb_layout_index_t layout = xkb_state_key_get_layout(key_state_, code);
+int X11Host::virtual_key_of(xkb_state* state, xcb_keycode_t code) {
+    const xkb_layout_index_t layout = kb_->state_key_get_layout(state, code);
     const xkb_keysym_t* syms = nullptr;
-    const int n = xkb_keymap_key_get_syms_by_level(keymap_, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
+    const int n =
+        kb_->keymap_key_get_syms_by_level(keymap_, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
     const xkb_keysym_t base = n > 0 ? syms[0] : XKB_KEY_NoSymbol;
-    const int virtual_key = virtual_key_from_keysym(base, xkb_state_key_get_one_sym(key_state_, code));
+    const int virtual_key = virtual_key_from_keysym(base, kb_->state_key_get_one_sym(state, code));
     return virtual_key != 0 ? virtual_key : virtual_key_from_position(code - 8);
 }
 
 void X11Host::translate_key(const xcb_key_press_event_t& key, bool press, bool from_input_method) {
     last_time_ = key.time;
+    input_state_ = key.state;
     // While a text field has the focus its keys go to the input method first.
     if (!from_input_method && input_method_ && input_method_->take_key(key)) return;
+    if (!keyboard_tried_) load_keyboard();
     if (!ensure_keymap()) return;
+    xkb_state* state = key_state_;
+    if (keys_by_event_state_) {
+        // The modifiers and the group as the server had them at this key.
+        kb_->state_update_mask(event_state_, key.state & 0xFF, 0, 0, 0, 0,
+                               static_cast<xkb_layout_index_t>((key.state >> 13) & 3));
+        state = event_state_;
+    }
     const xcb_keycode_t code = key.detail;
-    const int virtual_key = virtual_key_of(code);
+    const int virtual_key = virtual_key_of(state, code);
     const bool repeat = press && keys_down_.test(code);
     keys_down_.set(code, press);
     std::string text;
     if (press) {
         ensure_compose();
-        const xkb_keysym_t sym = xkb_state_key_get_one_sym(key_state_, code);
+        const xkb_keysym_t sym = kb_->state_key_get_one_sym(state, code);
         bool plain = true;
-        if (compose_state_ != nullptr && xkb_compose_state_feed(compose_state_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
-            switch (xkb_compose_state_get_status(compose_state_)) {
+        if (compose_state_ != nullptr &&
+            kb_->compose_state_feed(compose_state_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+            switch (kb_->compose_state_get_status(compose_state_)) {
                 case XKB_COMPOSE_COMPOSING: plain = false; break;
                 case XKB_COMPOSE_COMPOSED: {
                     char buffer[64] = {};
-                    xkb_compose_state_get_utf8(compose_state_, buffer, sizeof buffer);
+                    kb_->compose_state_get_utf8(compose_state_, buffer, sizeof buffer);
                     text = printable(buffer);
-                    xkb_compose_state_reset(compose_state_);
+                    kb_->compose_state_reset(compose_state_);
                     plain = false;
                     break;
                 }
                 case XKB_COMPOSE_CANCELLED:
-                    xkb_compose_state_reset(compose_state_);
+                    kb_->compose_state_reset(compose_state_);
                     plain = false;
                     break;
                 case XKB_COMPOSE_NOTHING: break;
@@ -104,7 +201,7 @@ void X11Host::translate_key(const xcb_key_press_event_t& key, bool press, bool f
         }
         if (plain) {
             char buffer[64] = {};
-            xkb_state_key_get_utf8(key_state_, code, buffer, sizeof buffer);
+            kb_->state_key_get_utf8(state, code, buffer, sizeof buffer);
             text = printable(buffer);
         }
     }
@@ -138,21 +235,33 @@ void X11Host::translate_xkb(xcb_generic_event_t* raw) {
         uint8_t device;
     };
     const auto* header = reinterpret_cast<const Header*>(raw);
-    if (header->device != keyboard_device_) return;
+    if (kb_ == nullptr || header->device != keyboard_device_) return;
     switch (header->xkb_type) {
         case XCB_XKB_NEW_KEYBOARD_NOTIFY:
         case XCB_XKB_MAP_NOTIFY: keymap_stale_ = true; return;
         case XCB_XKB_STATE_NOTIFY: {
             if (key_state_ == nullptr) return;
             const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(raw);
-            xkb_state_update_mask(key_state_, state->baseMods, state->latchedMods, state->lockedMods,
-                                  static_cast<xkb_layout_index_t>(state->baseGroup),
-                                  static_cast<xkb_layout_index_t>(state->latchedGroup),
-                                  static_cast<xkb_layout_index_t>(state->lockedGroup));
+            kb_->state_update_mask(key_state_, state->baseMods, state->latchedMods, state->lockedMods,
+                                   static_cast<xkb_layout_index_t>(state->baseGroup),
+                                   static_cast<xkb_layout_index_t>(state->latchedGroup),
+                                   static_cast<xkb_layout_index_t>(state->lockedGroup));
+            // From here on the reports tell every change: the keys that follow go by them.
+            keys_by_event_state_ = false;
             return;
         }
         default: return;
     }
+}
+
+// Shift, Ctrl and Alt as the last input event's state field had them: before the first key
+// (or without the keyboard's libraries) nothing else tells them.
+bool X11Host::modifier_down(int virtual_key) {
+    const uint16_t mask = virtual_key == 0x10   ? XCB_MOD_MASK_SHIFT
+                          : virtual_key == 0x11 ? XCB_MOD_MASK_CONTROL
+                          : virtual_key == 0x12 ? XCB_MOD_MASK_1
+                                                : 0;
+    return (input_state_ & mask) != 0;
 }
 
 bool X11Host::key_down_now(int virtual_key) {
@@ -168,17 +277,18 @@ bool X11Host::key_down_now(int virtual_key) {
     }
     // Keys from the events already read, with no question to the server: the presses that
     // reached our windows, and the modifiers' state, which XKB reports wherever the focus is.
-    if (!ensure_keymap()) return false;
+    if (!ensure_keymap()) return modifier_down(virtual_key);
     const char* modifier = virtual_key == 0x10   ? XKB_MOD_NAME_SHIFT
                            : virtual_key == 0x11 ? XKB_MOD_NAME_CTRL
                            : virtual_key == 0x12 ? XKB_MOD_NAME_ALT
                                                  : nullptr;
-    if (modifier != nullptr && xkb_state_mod_name_is_active(key_state_, modifier, XKB_STATE_MODS_DEPRESSED) > 0) {
+    if (modifier != nullptr &&
+        kb_->state_mod_name_is_active(key_state_, modifier, XKB_STATE_MODS_DEPRESSED) > 0) {
         return true;
     }
     for (int code = 8; code < 256; ++code) {
         if (keys_down_.test(static_cast<size_t>(code)) &&
-            virtual_key_of(static_cast<xcb_keycode_t>(code)) == virtual_key) {
+            virtual_key_of(key_state_, static_cast<xcb_keycode_t>(code)) == virtual_key) {
             return true;
         }
     }

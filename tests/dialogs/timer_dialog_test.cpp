@@ -54,7 +54,9 @@ TEST_F(TimerDialog, StartsAndStoresAsTheButtonsSay) {
         EXPECT_FALSE(dialog()) << "every start closes the dialog";
         EXPECT_EQ(clockState.timerLeft, c.left);
         EXPECT_EQ(clockState.timerMinutes, c.minutes);
-        if (c.left <= 6000) EXPECT_EQ(clockState.timerEnd, clockState.clockTime + c.left);
+        if (c.left <= 6000) {
+            EXPECT_EQ(clockState.timerEnd, clockState.clockTime + c.left);
+        }
         EXPECT_NE(settings_text().find(std::string("TimerTime=") + c.stored + "\n"), std::string::npos)
             << settings_text();
     }

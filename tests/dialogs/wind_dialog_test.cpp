@@ -109,7 +109,9 @@ TEST_F(WindDialog, TwentyFourTurnsBringTheKeyBackToItsFirstPicture) {
     const size_t objects = platform::gdi::live_object_count();
     for (int press = 1; press <= 24; ++press) {
         press_wind();
-        if (press == 1) EXPECT_EQ(clockState.windAngle, 135);
+        if (press == 1) {
+            EXPECT_EQ(clockState.windAngle, 135);
+        }
     }
     EXPECT_EQ(clockState.windAngle, 30);
     EXPECT_EQ(control_pixels(item(KEY)), first) << "each inverted blade was taken away again";

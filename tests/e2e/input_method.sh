@@ -33,13 +33,7 @@ kill $app; wait $app 2>/dev/null; app=""
 # field, then Enter; prints what the field held.
 type_into() {
     XMODIFIERS="@im=$1" "$program" >"$test_home/out" 2>"$test_home/err" & app=$!
-    local window
-    window=$(timeout 10 xdotool search --sync --name '^Type here$' | head -1)
-    [ -n "$window" ] || fail "no window named 'Type here'"
-    sleep 0.3
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + 40)) $((Y + 1 + 20 + 16)) click 1
-    sleep 0.3
+    click_into_field || fail "no window named 'Type here'"
     xdotool type --delay 80 "$2"
     sleep 0.3
     xdotool key Return

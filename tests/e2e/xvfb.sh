@@ -52,3 +52,16 @@ wait_gone() {
     done
     return 1
 }
+
+# click_into_field: waits for the window of the edit field's test program ("Type here") and
+# clicks into its field; fails when no such window comes.
+click_into_field() {
+    local window
+    window=$(timeout 10 xdotool search --sync --name '^Type here$' | head -1)
+    [ -n "$window" ] || return 1
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The field sits 8 pixels into the client area, below the 20-pixel caption.
+    xdotool mousemove $((X + 40)) $((Y + 1 + 20 + 16)) click 1
+    sleep 0.3
+}

@@ -55,7 +55,9 @@ TEST(HostScale, ComesFromTheFirstSettingGiven) {
         const int scale = choose_scale({c.horovane, c.gdk, c.qt, c.resources}, &warning);
         EXPECT_EQ(scale, c.scale) << c.situation;
         EXPECT_EQ(!warning.empty(), c.warns) << c.situation << ": " << warning;
-        if (c.warns) EXPECT_EQ(warning.find('\n'), std::string::npos) << c.situation;
+        if (c.warns) {
+            EXPECT_EQ(warning.find('\n'), std::string::npos) << c.situation;
+        }
     }
 }
 

@@ -182,7 +182,9 @@ TEST_F(Lists, MouseKeysAndLettersSelectAndNotify) {
         SCOPED_TRACE(s.situation);
         heard.clear();
         PressKey(*run, s.vk);
-        if (s.expected >= 0) EXPECT_EQ(Selected(), s.expected);
+        if (s.expected >= 0) {
+            EXPECT_EQ(Selected(), s.expected);
+        }
         EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{ID_LIST, LBN_SELCHANGE}}));
     }
     EXPECT_GT(Selected(), 2);

@@ -52,11 +52,15 @@ protected:
     }
     void TearDown() override {
         unlink(config_.c_str());
-        if (!mapped_before_) EXPECT_FALSE(audio_library_mapped()) << "the test left an audio library mapped";
+        if (!mapped_before_) {
+            EXPECT_FALSE(audio_library_mapped()) << "the test left an audio library mapped";
+        }
     }
     void write_config(const std::string& text) { std::ofstream(config_) << text; }
     void expect_released() {
-        if (!mapped_before_) EXPECT_FALSE(audio_library_mapped()) << "an audio library in the program";
+        if (!mapped_before_) {
+            EXPECT_FALSE(audio_library_mapped()) << "an audio library in the program";
+        }
     }
 
     std::string config_;

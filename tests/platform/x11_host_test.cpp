@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +28,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -181,6 +184,30 @@ protected:
         XTestFakeKeyEvent(x_, code, down ? True : False, CurrentTime);
         XSync(x_, False);
     }
+
+    // A key given other symbols on the server until this goes; read back after a moment.
+    class RemappedKey {
+    public:
+        RemappedKey(Display* x, KeyCode code, KeySym lower, KeySym upper) : x_(x), code_(code) {
+            saved_ = XGetKeyboardMapping(x_, code_, 1, &per_code_);
+            KeySym symbols[2] = {lower, upper};
+            XChangeKeyboardMapping(x_, code_, 2, symbols, 1);
+            XSync(x_, False);
+        }
+        ~RemappedKey() {
+            XChangeKeyboardMapping(x_, code_, per_code_, saved_, 1);
+            XFree(saved_);
+            XSync(x_, False);
+        }
+        RemappedKey(const RemappedKey&) = delete;
+        RemappedKey& operator=(const RemappedKey&) = delete;
+
+    private:
+        Display* x_;
+        KeyCode code_;
+        int per_code_ = 0;
+        KeySym* saved_ = nullptr;
+    };
 
     static inline std::unique_ptr<test_support::Xvfb> server_;
     static inline std::string skip_reason_;
@@ -543,11 +570,7 @@ TEST_F(X11HostTest, KeysTypeTheirTextAndPunctuationHasItsCodes) {
     // The grave key becomes a dead acute, as on many European layouts.
     const KeyCode grave = XKeysymToKeycode(x_, XK_grave);
     ASSERT_NE(grave, 0);
-    int per_code = 0;
-    KeySym* saved = XGetKeyboardMapping(x_, grave, 1, &per_code);
-    KeySym dead[2] = {XK_dead_acute, XK_dead_acute};
-    XChangeKeyboardMapping(x_, grave, 2, dead, 1);
-    XSync(x_, False);
+    const RemappedKey dead(x_, grave, XK_dead_acute, XK_dead_acute);
     events_for(200'000);
 
     struct Case {
@@ -593,9 +616,122 @@ TEST_F(X11HostTest, KeysTypeTheirTextAndPunctuationHasItsCodes) {
         EXPECT_EQ(last.virtual_key, c.virtual_key);
         EXPECT_EQ(last.text, c.text);
     }
-    XChangeKeyboardMapping(x_, grave, per_code, saved, 1);
-    XFree(saved);
+}
+
+// The keyboard is loaded at the first key, and that key goes by the modifiers and the layout
+// the server had when it was pressed: held since before anything reached the window, locked,
+// or let go again before the host read the burst. Before it, the modifiers are those of the
+// mouse's events; after it, the keymap follows the server's changes.
+TEST_F(X11HostTest, TheFirstKeyGoesByTheModifiersOfItsMoment) {
+    // Two layouts, the second one Russian; put back whatever happens.
+    struct Layouts {
+        std::string display;
+        ~Layouts() { std::system(("setxkbmap -display " + display + " -layout us").c_str()); }
+    } layouts{server_->display()};
+    ASSERT_EQ(std::system(("setxkbmap -display " + layouts.display + " -layout us,ru").c_str()), 0);
+    using Keys = std::vector<std::pair<KeySym, bool>>;  // pressed (true) or released, in order
+    struct Case {
+        const char* situation;
+        Keys unseen;          // while no window has the focus
+        bool second_layout;   // locked while no window has the focus
+        Keys burst;           // with the focus, all done before the host reads any of it
+        const char* text;     // what the A key types
+        bool shifted;         // the key's event says Shift
+    };
+    const Case cases[] = {
+        {"Shift held since before", {{XK_Shift_L, true}}, false,
+         {{XK_a, true}, {XK_a, false}, {XK_Shift_L, false}}, "A", true},
+        {"Shift let go before the host read the burst", {}, false,
+         {{XK_Shift_L, true}, {XK_a, true}, {XK_a, false}, {XK_Shift_L, false}}, "A", true},
+        {"Caps Lock locked before", {{XK_Caps_Lock, true}, {XK_Caps_Lock, false}}, false,
+         {{XK_a, true}, {XK_a, false}, {XK_Caps_Lock, true}, {XK_Caps_Lock, false}}, "A", false},
+        {"the second layout locked before", {}, true, {{XK_a, true}, {XK_a, false}}, "\xD1\x84", false},
+        {"nothing held", {}, false, {{XK_a, true}, {XK_a, false}}, "a", false},
+    };
+    const Rect rect = Rect::from_size(100, 100, 160, 120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        std::string error;
+        host_ = create_x11_host(&error);
+        ASSERT_NE(host_, nullptr) << error;
+        const WindowId window = show_window(rect, "First key");
+        const Window x_window = find_x_window("First key");
+        ASSERT_NE(x_window, 0u);
+        XSetInputFocus(x_, None, RevertToNone, CurrentTime);
+        for (const auto& [keysym, down] : c.unseen) fake_key(keysym, down);
+        if (c.second_layout) XkbLockGroup(x_, XkbUseCoreKbd, 1);
+        const bool shift_held = !c.unseen.empty() && c.unseen.front().first == XK_Shift_L;
+        XTestFakeMotionEvent(x_, DefaultScreen(x_), rect.left + 20, rect.top + 30, CurrentTime);
+        XSync(x_, False);
+        EXPECT_EQ(next_event_of(EventKind::mouse_move).shift, shift_held);
+        EXPECT_EQ(host_->key_down_now(0x10), shift_held) << "from the mouse's event";
+        XSetInputFocus(x_, x_window, RevertToParent, CurrentTime);
+        XSync(x_, False);
+        EXPECT_EQ(next_event_of(EventKind::focus_gained).window, window);
+        for (const auto& [keysym, down] : c.burst) {
+            XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, keysym), down ? True : False, CurrentTime);
+        }
+        XSync(x_, False);
+        Event typed;
+        for (const Event& e : events_for(300'000)) {
+            if (e.kind == EventKind::key_down && e.virtual_key == 'A') typed = e;
+        }
+        EXPECT_EQ(typed.text, c.text);
+        EXPECT_EQ(typed.shift, c.shifted);
+        EXPECT_FALSE(host_->key_down_now(0x10)) << "Shift is up now";
+        if (c.second_layout) XkbLockGroup(x_, XkbUseCoreKbd, 0);
+        XSync(x_, False);
+        host_->destroy_window(window);
+    }
+
+    // The keyboard loaded, a key changes its symbols: the next press types the new one.
+    ASSERT_NE(show_window(rect, "Remapped"), 0u);
+    const Window x_window = find_x_window("Remapped");
+    ASSERT_NE(x_window, 0u);
+    XSetInputFocus(x_, x_window, RevertToParent, CurrentTime);
     XSync(x_, False);
+    next_event_of(EventKind::focus_gained);
+    const KeyCode q = XKeysymToKeycode(x_, XK_q);
+    const RemappedKey x_key(x_, q, XK_x, XK_X);
+    events_for(200'000);
+    XTestFakeKeyEvent(x_, q, True, CurrentTime);
+    XTestFakeKeyEvent(x_, q, False, CurrentTime);
+    XSync(x_, False);
+    const Event remapped = next_event_of(EventKind::key_down);
+    EXPECT_EQ(remapped.virtual_key, 'X');
+    EXPECT_EQ(remapped.text, "x");
+}
+
+// The windows show the cursor theme's arrow rather than the root's cursor, though the
+// theme's library has been let go once the arrow was made.
+TEST_F(X11HostTest, WindowsShowTheThemesArrow) {
+    int event_base = 0, error_base = 0, major = 5, minor = 0;
+    if (!XFixesQueryExtension(x_, &event_base, &error_base)) GTEST_SKIP() << "no XFIXES";
+    XFixesQueryVersion(x_, &major, &minor);
+    const WindowId window = show_window(Rect::from_size(100, 100, 160, 120), "Arrow");
+    ASSERT_NE(window, 0u);
+    auto cursor_at = [this](int x, int y) {
+        XTestFakeMotionEvent(x_, DefaultScreen(x_), x, y, CurrentTime);
+        XSync(x_, False);
+        std::vector<unsigned long> picture;
+        if (XFixesCursorImage* image = XFixesGetCursorImage(x_)) {
+            picture.assign(image->pixels, image->pixels + image->width * image->height);
+            picture.push_back(image->width);
+            XFree(image);
+        }
+        return picture;
+    };
+    const auto over_window = cursor_at(150, 150);
+    const auto over_root = cursor_at(500, 400);
+    EXPECT_FALSE(over_window.empty());
+    EXPECT_TRUE(over_window != over_root) << "the window shows the root's cursor";
+    std::string maps;
+    if (FILE* f = std::fopen("/proc/self/maps", "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f) != nullptr) maps += line;
+        std::fclose(f);
+    }
+    EXPECT_EQ(maps.find("libxcb-cursor"), std::string::npos);
 }
 
 // Another program on the display: it reads what the host put on the clipboard, and the host
