@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <future>
 #include <list>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/gdi/fontconfig_library.h"
@@ -120,6 +123,57 @@ long lowercase_average_units(FT_Face face) {
     return sum / 26;
 }
 
+// A font file that FreeType reads with pread into buffers of its own, instead of the mapping
+// FT_New_Face makes: every page of a mapping that is touched stays resident in the clock, and
+// the kernel maps the pages around each one too, so a face drawing a few characters kept most
+// of its file (half a megabyte each) resident. Read like this, only the tables FreeType keeps
+// and the outline being loaded are in memory. Freed by FreeType, through close, with the face.
+struct FileStream {
+    FT_StreamRec stream{};
+    int fd = -1;
+};
+
+unsigned long read_font_file(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    // A count of 0 is a seek: nonzero means the offset lies past the end.
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    const int fd = static_cast<FileStream*>(stream->descriptor.pointer)->fd;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+void close_font_file(FT_Stream stream) {
+    auto* file = static_cast<FileStream*>(stream->descriptor.pointer);
+    close(file->fd);
+    delete file;
+}
+
+// The face of a font file read through a FileStream, or an error.
+FT_Error open_streamed_face(FT_Library library, const std::string& path, int index, FT_Face* face) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FT_Err_Cannot_Open_Resource;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    auto* file = new FileStream;
+    file->fd = fd;
+    file->stream.size = static_cast<unsigned long>(st.st_size);
+    file->stream.descriptor.pointer = file;
+    file->stream.read = read_font_file;
+    file->stream.close = close_font_file;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &file->stream;
+    return FT_Open_Face(library, &args, index, face);  // closes the stream when it fails
+}
+
 // A face of the machine's fonts that has the character, null when none has it.
 FT_Face fallback_face(uint32_t code_point);
 
@@ -198,8 +252,8 @@ public:
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
     const Glyph& glyph(uint32_t c) override {
-        std::optional<Glyph>& slot = c < glyphs_.size() ? glyphs_[c] : others_[c];
-        if (!slot) slot = render(c);
+        std::unique_ptr<Glyph>& slot = c < glyphs_.size() ? glyphs_[c] : others_[c];
+        if (!slot) slot = std::make_unique<Glyph>(render(c));
         return *slot;
     }
 
@@ -247,8 +301,10 @@ private:
     double scale_ = 1;
     bool embolden_ = false;
     bool oblique_ = false;
-    std::array<std::optional<Glyph>, 256> glyphs_;
-    std::unordered_map<uint32_t, std::optional<Glyph>> others_;
+    // Pointers, so that a face holds only the glyphs it has drawn (a table of the glyphs
+    // themselves took 14 KB a face).
+    std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+    std::unordered_map<uint32_t, std::unique_ptr<Glyph>> others_;
     FT_F26Dot6 em_26_6_ = 64;
     FT_F26Dot6 em_x_26_6_ = 64;
 };
@@ -399,7 +455,7 @@ private:
     // A scalable face of the file with a Unicode map, or null.
     FT_Face open_scalable(const FontFile& file) {
         FT_Face face = nullptr;
-        if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) return nullptr;
+        if (open_streamed_face(library_, file.path, file.index, &face) != 0) return nullptr;
         if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
             FT_Done_Face(face);
             return nullptr;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "clock/state.h"
@@ -37,6 +38,23 @@ TEST(FaceGeometry, TwoHundredSquareGivesTheExampleTable) {
     EXPECT_EQ(faceGeometry.cardinalLength, 28);
     EXPECT_EQ(faceGeometry.hourMarkHalf, 3);
     EXPECT_EQ(faceGeometry.minuteMarkHalf, 1);
+}
+
+// The points come from a table of sines and cosines: every window size must give the points
+// that the C library's sin and cos of each step give.
+TEST(FaceGeometry, PointsAreTheLibrarysTrigonometryAtEverySize) {
+    for (int side = 1; side <= 4400; ++side) {
+        BuildFor(static_cast<int16_t>(side), static_cast<int16_t>(side));
+        const double scale = faceGeometry.scale;
+        for (int i = 0; i < FACE_POINTS; ++i) {
+            const double a = i * FACE_STEP_ANGLE;
+            const FacePoint& p = faceGeometry.points[i];
+            if (p.x != static_cast<int16_t>(std::trunc(std::sin(a) * scale * FACE_RADIUS)) ||
+                p.y != static_cast<int16_t>(-std::trunc(std::cos(a) * scale * FACE_RADIUS))) {
+                FAIL() << "side " << side << ", point " << i;
+            }
+        }
+    }
 }
 
 TEST(FaceGeometry, AnIconSizedFaceAndTheStartBeforeAnySize) {
