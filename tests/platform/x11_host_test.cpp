@@ -21,8 +21,7 @@
 
 #include "platform/host/x11_host.h"
 #include "tests/platform/selection_owner.h"
-#include "tests/support/private_environment.h"
-#include "tests/support/xvfb.h"
+#include "tests/platform/x11_suite.h"
 
 // Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
 #include <X11/Xatom.h>
@@ -39,39 +38,23 @@ using platform::Rect;
 using namespace platform::host;
 using test_support::ScopedEnv;
 
-constexpr int screen_width = 800;
-constexpr int screen_height = 600;
-
 Host* host_to_wake = nullptr;  // for the signal handler
 
 void wake_host_from_signal(int) { host_to_wake->wake(); }
 
-class X11HostTest : public ::testing::Test {
+class X11HostTest : public testing_support::X11Suite<800, 600> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_);
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
     void SetUp() override {
-        if (!server_) GTEST_SKIP() << skip_reason_;
-        environment_ = std::make_unique<testing_support::PrivateEnvironment>();
-        for (auto [name, value] : {std::pair<const char*, const char*>{"DISPLAY", server_->display().c_str()},
-                                   {"WAYLAND_DISPLAY", nullptr}}) {
-            env_.push_back(std::make_unique<ScopedEnv>(name, value));
-        }
+        X11Suite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::string error;
         host_ = create_x11_host(&error);
         ASSERT_NE(host_, nullptr) << error;
-        x_ = XOpenDisplay(server_->display().c_str());
-        ASSERT_NE(x_, nullptr);
     }
 
     void TearDown() override {
         host_.reset();
-        if (x_ != nullptr) XCloseDisplay(x_);
-        env_.clear();
-        environment_.reset();
+        X11Suite::TearDown();
     }
 
     int64_t now_us() { return host_->monotonic_us(); }
@@ -164,20 +147,6 @@ protected:
         XSync(x_, False);
     }
 
-    // The window's pixels as 0xRRGGBB, row by row.
-    std::vector<uint32_t> read_pixels(Window window, int width, int height) {
-        std::vector<uint32_t> pixels;
-        XImage* image = XGetImage(x_, window, 0, 0, width, height, AllPlanes, ZPixmap);
-        if (image == nullptr) return pixels;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-            }
-        }
-        XDestroyImage(image);
-        return pixels;
-    }
-
     void fake_key(KeySym keysym, bool down) {
         const KeyCode code = XKeysymToKeycode(x_, keysym);
         ASSERT_NE(code, 0) << XKeysymToString(keysym);
@@ -209,12 +178,7 @@ protected:
         KeySym* saved_ = nullptr;
     };
 
-    static inline std::unique_ptr<test_support::Xvfb> server_;
-    static inline std::string skip_reason_;
-    std::unique_ptr<testing_support::PrivateEnvironment> environment_;
-    std::vector<std::unique_ptr<ScopedEnv>> env_;
     std::unique_ptr<Host> host_;
-    Display* x_ = nullptr;
 };
 
 TEST_F(X11HostTest, WindowFollowsThePlatformAndReportsOnlyOutsideChanges) {

@@ -12,8 +12,7 @@
 #include "platform/host/scale.h"
 #include "platform/host/x11_host.h"
 #include "platform/win16.h"
-#include "tests/support/private_environment.h"
-#include "tests/support/xvfb.h"
+#include "tests/platform/x11_suite.h"
 
 // Xlib's macros must come after GoogleTest.
 #include <X11/Xlib.h>
@@ -25,9 +24,6 @@ using platform::Point;
 using platform::Rect;
 using namespace platform::host;
 using test_support::ScopedEnv;
-
-constexpr int screen_width = 3840;
-constexpr int screen_height = 2160;
 
 // A picture where every pixel differs from its neighbours, so that a part put at the wrong
 // place or from the wrong offset shows.
@@ -45,27 +41,8 @@ platform::gdi::LineDamage invert_hand(const platform::gdi::Canvas& canvas, int s
     return platform::gdi::draw_thin_line(canvas, canvas.bounds(), centre, tip, 0, R2_NOTXORPEN);
 }
 
-class X11PresentTest : public ::testing::Test {
+class X11PresentTest : public testing_support::X11Suite<3840, 2160> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_);
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
-    void SetUp() override {
-        if (!server_) GTEST_SKIP() << skip_reason_;
-        environment_ = std::make_unique<testing_support::PrivateEnvironment>();
-        display_ = std::make_unique<ScopedEnv>("DISPLAY", server_->display().c_str());
-        x_ = XOpenDisplay(server_->display().c_str());
-        ASSERT_NE(x_, nullptr);
-    }
-
-    void TearDown() override {
-        if (x_ != nullptr) XCloseDisplay(x_);
-        display_.reset();
-        environment_.reset();
-    }
-
     // The top-level window that shows the given size, once the host's requests have been
     // carried out (its helper window is 1 x 1).
     Window window_of_size(Host& host, int width, int height) {
@@ -86,25 +63,8 @@ protected:
         return found;
     }
 
-    std::vector<uint32_t> read_window(Window window) {
-        std::vector<uint32_t> pixels;
-        XImage* image = XGetImage(x_, window, 0, 0, screen_width, screen_height, AllPlanes, ZPixmap);
-        if (image == nullptr) return pixels;
-        pixels.reserve(static_cast<size_t>(screen_width) * screen_height);
-        for (int y = 0; y < screen_height; ++y) {
-            for (int x = 0; x < screen_width; ++x) {
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-            }
-        }
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<uint32_t> read_window(Window window) { return read_pixels(window, screen_width, screen_height); }
 
-    static inline std::unique_ptr<test_support::Xvfb> server_;
-    static inline std::string skip_reason_;
-    std::unique_ptr<testing_support::PrivateEnvironment> environment_;
-    std::unique_ptr<ScopedEnv> display_;
-    Display* x_ = nullptr;
 };
 
 TEST_F(X11PresentTest, AMinuteOfSecondHandStripsShowsAsAFreshPicture) {
