@@ -14,31 +14,8 @@ build=${1:-build}
 seconds=${2:-60}
 binary="$top/$build/horovane"
 first_paint="$top/$build/bench/first_paint"
-[ -x "$binary" ] || { echo "no $binary: build first (scripts/build $build)"; exit 1; }
-
-home=$(mktemp -d)
-xvfb=""
-pids=()
-stop_display() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    pids=()
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-    xvfb=""
-}
-cleanup() { stop_display; rm -rf "$home"; }
-trap cleanup EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/config"
-
-start_display() {  # start_display WIDTHxHEIGHT: a private Xvfb on a number it picks itself
-    local fifo="$home/displayfd"
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!
-    local number
-    read -r number <"$fifo"
-    export DISPLAY=":$number"
-}
+. "$top/bench/display.sh"
+need "$binary"
 
 settings() {
     rm -rf "$XDG_CONFIG_HOME"
@@ -49,7 +26,6 @@ settings() {
     } > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
 }
 
-cpu_ns() { local sum=0 t; for t in /proc/$1/task/*/schedstat; do sum=$((sum + $(cut -d' ' -f1 "$t"))); done; echo $sum; }
 switches() {
     local sum=0 t v n
     for t in /proc/$1/task/*/status; do
@@ -59,7 +35,6 @@ switches() {
     echo $sum
 }
 threads() { ls /proc/$1/task | wc -l; }
-rss_kb() { awk '/^VmRSS/ {print $2}' /proc/$1/status; }
 pss_kb() { awk '/^Pss:/ {print $2}' /proc/$1/smaps_rollup; }
 
 names=(horovane xclock xarclock swisswatch)

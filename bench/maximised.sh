@@ -10,29 +10,13 @@ seconds=${2:-20}
 [ "$seconds" -le 55 ] || { echo "at most 55 seconds: the window must miss the minute's change"; exit 1; }
 scales=${3:-1 2 3}
 binary="$top/$build/horovane"
-[ -x "$binary" ] || { echo "no $binary: build first (scripts/build $build)"; exit 1; }
+. "$top/bench/display.sh"
+need "$binary"
 
-home=$(mktemp -d)
-xvfb=""
-clock=""
-cleanup() {
-    [ -z "$clock" ] || { kill "$clock" 2>/dev/null || true; wait "$clock" 2>/dev/null || true; }
-    [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
-    rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/config" TZ=UTC
+export TZ=UTC
 unset HOROVANE_SCALE GDK_SCALE QT_SCALE_FACTOR
 
-fifo="$home/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r number <"$fifo"
-export DISPLAY=":$number"
-
-cpu_ns() { local sum=0 t; for t in /proc/$1/task/*/schedstat; do sum=$((sum + $(cut -d' ' -f1 "$t"))); done; echo $sum; }
-rss_kb() { awk '/^VmRSS/ {print $2}' /proc/$1/status; }
+start_display 3840x2160
 
 echo "maximised on 3840x2160, ${seconds} s each:"
 for scale in $scales; do
@@ -42,6 +26,7 @@ for scale in $scales; do
         > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
     HOROVANE_SCALE=$scale "$binary" >/dev/null 2>&1 &
     clock=$!
+    pids+=($clock)
     sleep 3  # the first paint
     # Ordinary seconds only: the minute's change repaints the whole face.
     while [ $(( $(date +%s) % 60 )) -ne 2 ]; do sleep 0.1; done
@@ -50,6 +35,5 @@ for scale in $scales; do
     c1=$(cpu_ns $clock); t1=$(date +%s.%N)
     awk -v scale="$scale" -v cpu="$((c1 - c0))" -v t0="$t0" -v t1="$t1" -v rss="$(rss_kb $clock)" \
         'BEGIN { printf "scale %s  cpu %.3f ms a second  rss %.1f MB\n", scale, cpu / (t1 - t0) / 1e6, rss / 1024 }'
-    kill "$clock"; wait "$clock" 2>/dev/null || true
-    clock=""
+    stop_programs
 done
