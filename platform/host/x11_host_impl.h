@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -262,7 +263,9 @@ public:
     void focus_window(WindowId window) override;
     void watch_fd(int fd) override {
         if (fd >= 0 && watched_fds_.size() < max_watched) watched_fds_.push_back(fd);
+        watched_ready_ = true;  // not polled yet
     }
+    bool take_watched_ready() override { return std::exchange(watched_ready_, false); }
     std::string clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;
     void set_text_input(WindowId window, bool active, const Rect& caret) override;
@@ -343,6 +346,7 @@ private:
     bool deadline_armed_ = false;
     static constexpr size_t max_watched = 4;
     std::vector<int> watched_fds_;
+    bool watched_ready_ = true;
     int64_t wm_checked_us_ = -1;  // when manages_windows() last asked the server
     bool wm_running_ = false;
     xcb_screen_t* screen_ = nullptr;
