@@ -13,6 +13,7 @@
 #include "platform/geometry.h"
 #include "platform/host/host.h"
 #include "platform/kernel/ini_watch.h"
+#include "platform/kernel/working_set.h"
 #include "platform/win16/user.h"
 
 namespace platform::user {
@@ -133,6 +134,7 @@ struct State {
     bool ending_session = false;
     MenuTracker* menu_tracker = nullptr;  // the popup menu being tracked, if any
     std::unordered_map<std::string, HICON> loaded_icons;  // LoadIcon's, one per name, by upper-case name
+    kernel::WorkingSetKeeper working_set;  // trims the pages start-up and dialogs left behind
 };
 
 // The state of the runtime started on a host; state() stops the program when none is.
