@@ -113,10 +113,12 @@ WorkingSetTrim trim_working_set() {
         trim.traced = true;
         return trim;
     }
-    dl_iterate_phdr(trim_object, &trim);
+    // The heap first: a function first called after the walk would be bound then, and the
+    // dynamic linker would read the symbol tables of every object back in to find it.
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+    dl_iterate_phdr(trim_object, &trim);
     return trim;
 }
 
