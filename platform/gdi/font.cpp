@@ -31,6 +31,8 @@ constexpr int default_cell_height = 16;
 constexpr int max_cell_height = 512;  // keeps a wild LOGFONT from rendering gigantic glyphs
 constexpr size_t face_cache_size = 12;
 
+size_t glyphs_rendered = 0;  // since the process started
+
 struct FontRequest {
     std::string family;  // a fontconfig family
     int weight = FW_NORMAL;
@@ -259,6 +261,7 @@ public:
 
 private:
     Glyph render(uint32_t c) {
+        ++glyphs_rendered;
         Glyph g;
         FT_Face face = face_;
         FT_UInt index = FT_Get_Char_Index(face_, c);
@@ -561,5 +564,7 @@ void prepare_fonts() {
 std::string face_file(const LOGFONT& logfont) { return engine().file_for(logfont); }
 
 size_t cached_face_count() { return engine().cached(); }
+
+size_t rendered_glyph_count() { return glyphs_rendered; }
 
 }  // namespace platform::gdi

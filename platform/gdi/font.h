@@ -73,6 +73,9 @@ std::string face_file(const LOGFONT& logfont);
 // Faces currently cached; they are bounded, and freed when the runtime stops.
 size_t cached_face_count();
 
+// Glyphs rendered since the process started: each brings the font engine's code back in.
+size_t rendered_glyph_count();
+
 // The faces of the running runtime, which owns them (the font configuration is read once per process).
 class FontEngine;
 struct FontEngineDeleter {

@@ -122,9 +122,10 @@ WorkingSetTrim trim_working_set() {
     return trim;
 }
 
-void WorkingSetKeeper::idle(int64_t now_us, size_t windows) {
-    if (windows != windows_) {
+void WorkingSetKeeper::idle(int64_t now_us, size_t windows, size_t glyphs) {
+    if (windows != windows_ || glyphs != glyphs_) {
         windows_ = windows;
+        glyphs_ = glyphs;
         changed_us_ = now_us;
         pending_ = true;
     } else if (pending_ && now_us - changed_us_ >= settle_us) {

@@ -29,22 +29,26 @@ WorkingSetTrim trim_working_set();
 // Whether a /proc/PID/status text says the process is traced (or cannot tell: no TracerPid).
 bool status_says_traced(std::string_view status);
 
-// When the idle loop trims: once its windows have stayed as they are for a while. Start-up
-// creates the window and paints the first face; a dialog or menu brings its own code and
-// heap in and gives most of the heap back when it closes. Each settles into an idle loop that
-// runs for hours or days, so each is followed by one trim; a trim costs a few hundred minor
-// faults once, which an idle second does not notice.
+// When the idle loop trims: once the program has stayed on its idle path for a while, that is
+// once its windows and the glyphs it has rendered have stayed as they are. Start-up creates the
+// window and paints the first face; a dialog or menu brings its own code and heap in and gives
+// most of the heap back when it closes; a new glyph (a digit at the minute, until each has been
+// drawn once; a new date) brings the font engine back. Each settles into an idle loop that runs
+// for hours, so each is followed by one trim; a trim costs a few hundred minor faults once,
+// which an idle second does not notice.
 class WorkingSetKeeper {
 public:
     static constexpr int64_t settle_us = 2000000;
 
-    // At each wait for input or a timer: the monotonic time and how many windows exist.
-    // Trims at the first such wait settle_us after that number last changed.
-    void idle(int64_t now_us, size_t windows);
+    // At each wait for input or a timer: the monotonic time, how many windows exist and how
+    // many glyphs have been rendered. Trims at the first such wait settle_us after either last
+    // changed.
+    void idle(int64_t now_us, size_t windows, size_t glyphs);
     int trims() const { return trims_; }
 
 private:
     size_t windows_ = SIZE_MAX;  // none seen yet: the first wait starts the settling
+    size_t glyphs_ = 0;
     int64_t changed_us_ = 0;
     bool pending_ = false;
     int trims_ = 0;

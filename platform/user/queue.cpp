@@ -156,7 +156,7 @@ void WaitMessage() {
         int64_t timeout = microseconds_to_next_timer();
         const int64_t sound = mmsystem::service_sound();
         if (sound >= 0 && (timeout < 0 || sound < timeout)) timeout = sound;
-        s.working_set.idle(s.last_pump_us, s.windows.size());
+        trim_working_set_when_settled(s);
         host::Event event;
         if (s.host->wait_event(&event, timeout)) handle_host_event(event);
     }

@@ -189,6 +189,9 @@ void place_framebuffer(Window& window);
 void present_if_due();
 void resize_surface(Window& window);
 
+// At each wait: trims the working set once the program has settled on its idle path.
+void trim_working_set_when_settled(State& s);
+
 // Timers.
 bool timer_due_now(HWND filter, Timer** timer);
 int64_t microseconds_to_next_timer();  // -1 when no timer runs

@@ -1,6 +1,7 @@
 // Trimming the working set in this very process: what relocation and the program wrote keeps
 // its value, trimmed code still runs, the pages really go, a traced process is left alone; and
-// the idle loop trims once start-up has settled and once more after a window came and went.
+// the idle loop trims once start-up has settled, and once more after a window came and went or
+// new glyphs were drawn.
 #include <gtest/gtest.h>
 
 #include <link.h>
@@ -108,8 +109,22 @@ TEST(WorkingSet, ATracedProcessIsLeftAlone) {
     EXPECT_TRUE(platform::kernel::status_says_traced("Name:\tx\n")) << "no TracerPid: cannot tell";
 }
 
+// Draws text in a size nothing else draws, so that its glyphs are rendered now.
+void DrawNewGlyphs(HWND hwnd) {
+    LOGFONT logfont{};
+    logfont.lfHeight = 37;
+    HFONT font = CreateFontIndirect(&logfont);
+    HDC hdc = GetDC(hwnd);
+    HGDIOBJ previous = SelectObject(hdc, font);
+    TextOut(hdc, 0, 0, "Qz", 2);
+    SelectObject(hdc, previous);
+    ReleaseDC(hwnd, hdc);
+    DeleteObject(font);
+}
+
 // A window ticking once a second that opens a popup at its fifth tick and closes it at its
-// sixth. The program thread writes ticks while the test thread waits.
+// sixth, and draws new glyphs at its fifteenth. The program thread writes ticks while the
+// test thread waits.
 int ticks = 0;
 HWND popup;
 
@@ -119,6 +134,7 @@ LRESULT TickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (ticks == 5)
             popup = CreateWindow("Ticker", "Popup", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, hwnd, nullptr, nullptr, nullptr);
         if (ticks == 6) DestroyWindow(popup);
+        if (ticks == 15) DrawNewGlyphs(hwnd);
         return 0;
     }
     if (message == WM_DESTROY && hwnd != popup) PostQuitMessage(0);
@@ -140,7 +156,7 @@ int TickerLoop() {
     return msg.wParam;
 }
 
-TEST(WorkingSet, TheIdleLoopTrimsOnceSettledAndAgainAfterAWindowCameAndWent) {
+TEST(WorkingSet, TheIdleLoopTrimsOnceSettledAndAgainAfterWindowsOrGlyphsChanged) {
     testing_support::PrivateEnvironment environment;
     testing_support::PlatformRun run(TickerLoop);
     auto trims = [] { return platform::user::state().working_set.trims(); };
@@ -152,9 +168,13 @@ TEST(WorkingSet, TheIdleLoopTrimsOnceSettledAndAgainAfterAWindowCameAndWent) {
     EXPECT_EQ(trims(), 1) << "the popup opened at the fifth second and closed at the sixth";
     run.advance_seconds(4);
     EXPECT_EQ(trims(), 2);
-    run.advance_seconds(20);
+    run.advance_seconds(3);
     EXPECT_EQ(trims(), 2) << "an idle loop that has settled is not trimmed again";
-    EXPECT_EQ(ticks, 31);
+    run.advance_seconds(5);
+    EXPECT_EQ(trims(), 3) << "new glyphs at the fifteenth second";
+    run.advance_seconds(20);
+    EXPECT_EQ(trims(), 3);
+    EXPECT_EQ(ticks, 39);
 }
 
 }  // namespace
