@@ -3,9 +3,11 @@
 // the screen showing exactly a fresh picture of the last second.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/raster.h"
@@ -104,6 +106,10 @@ TEST_F(X11PresentTest, AMinuteOfSecondHandStripsShowsAsAFreshPicture) {
 
         constexpr int seconds = 59;
         for (int s = 1; s <= seconds; ++s) {
+            // Two seconds after quiet spells, as the idle clock's come: at scale 1 they go from
+            // the segment with no completion to wait for.
+            const bool quiet = s == 20 || s == 40;
+            if (quiet) std::this_thread::sleep_for(std::chrono::milliseconds(300));
             while (host->poll_event(&event)) {
             }
             host->before_draw(window);
@@ -113,6 +119,12 @@ TEST_F(X11PresentTest, AMinuteOfSecondHandStripsShowsAsAFreshPicture) {
                 damage.insert(damage.end(), strips.strips.begin(), strips.strips.begin() + strips.count);
             }
             host->present(window, pixels, width, height, width, damage.data(), static_cast<int>(damage.size()));
+            if (quiet) {
+                // Drawing does not wait for such a put: let the server read it, so that what is
+                // drawn after the last present cannot show.
+                Point pointer;
+                host->pointer_position(&pointer);
+            }
         }
         // Drawn after the last present: must not show.
         host->before_draw(window);
