@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -67,7 +68,14 @@ long resident_file_kb() {
     return -1;
 }
 
+bool traced() {
+    std::ifstream status("/proc/self/status");
+    const std::string text((std::istreambuf_iterator<char>(status)), std::istreambuf_iterator<char>());
+    return platform::kernel::status_says_traced(text);
+}
+
 TEST(WorkingSet, TrimKeepsWhatWasWrittenAndLetsCleanPagesGo) {
+    if (traced()) GTEST_SKIP() << "under a debugger or tracer nothing is trimmed";
     ASSERT_TRUE(in_relro_of_program(&steps)) << "the table must be relocated and protected";
     written_at_run_time = static_cast<int>(getpid() % 1000) + 5000;
     const int written = written_at_run_time;
