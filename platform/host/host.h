@@ -130,6 +130,9 @@ public:
     // A descriptor whose readiness must end a wait_event too (the settings and time-zone
     // watches); each call adds one.
     virtual void watch_fd(int fd) { (void)fd; }
+    // Whether a watched descriptor may have become readable since the last call; a host that
+    // cannot tell says true, and the platform reads them all.
+    virtual bool take_watched_ready() { return true; }
     // The desktop's clipboard as UTF-8 text; empty when it holds no text or none is reachable.
     virtual std::string clipboard_text() { return {}; }
     virtual void set_clipboard_text(const std::string& text) { (void)text; }

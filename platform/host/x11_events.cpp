@@ -110,6 +110,9 @@ bool X11Host::wait_event(Event* event, int64_t timeout_us) {
             if (!timed_by_descriptor) limit = &left;
         }
         const int ready = ppoll(fds, count, limit, nullptr);
+        for (nfds_t i = watched_index; i < count; ++i) watched_ready_ = watched_ready_ || fds[i].revents != 0;
+        // The poll looked at the socket: a read now would find nothing.
+        if (with_x && ready >= 0 && fds[x_index].revents == 0) last_read_us_ = monotonic_now_us();
         if (ready <= 0) {
             // A signal (whose handler may also have called wake()), or the timeout.
             if (ready < 0) drain_wake_pipe();

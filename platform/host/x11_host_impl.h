@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -38,6 +39,9 @@ inline int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 inline constexpr size_t shm_threshold_bytes = 64 * 1024;
 // A window's segment goes when no large present has used it for this long.
 inline constexpr int64_t shm_idle_us = 2'000'000;
+// A small change this long after the window's last present goes from its segment with no
+// completion asked (see present()).
+inline constexpr int64_t quiet_present_us = 250'000;
 // Busy loops that never wait still hear the server this often.
 inline constexpr int64_t busy_read_interval_us = 8'000;
 // How long the answer to whether a window manager runs holds.
@@ -184,6 +188,7 @@ struct SharedImage {
     bool busy = false;         // the server may still be reading it
     bool framebuffer = false;  // the platform's framebuffer lives here: kept while the window is
     int64_t used_us = 0;
+    int64_t presented_us = 0;  // the last present of the window, by any way
 };
 
 struct HostWindow {
@@ -262,7 +267,9 @@ public:
     void focus_window(WindowId window) override;
     void watch_fd(int fd) override {
         if (fd >= 0 && watched_fds_.size() < max_watched) watched_fds_.push_back(fd);
+        watched_ready_ = true;  // not polled yet
     }
+    bool take_watched_ready() override { return std::exchange(watched_ready_, false); }
     std::string clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;
     void set_text_input(WindowId window, bool active, const Rect& caret) override;
@@ -317,7 +324,8 @@ private:
     int virtual_key_of(xkb_state* state, xcb_keycode_t code);
     bool modifier_down(int virtual_key);
 
-    void present_from_framebuffer(SharedImage& image, xcb_window_t window, const std::vector<Rect>& parts);
+    void present_from_framebuffer(SharedImage& image, xcb_window_t window, const std::vector<Rect>& parts,
+                                  bool completion);
     void present_staged(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
                         const std::vector<Rect>& parts);
     void present_socket(xcb_window_t window, const uint32_t* pixels, int stride, const std::vector<Rect>& parts);
@@ -343,6 +351,7 @@ private:
     bool deadline_armed_ = false;
     static constexpr size_t max_watched = 4;
     std::vector<int> watched_fds_;
+    bool watched_ready_ = true;
     int64_t wm_checked_us_ = -1;  // when manages_windows() last asked the server
     bool wm_running_ = false;
     xcb_screen_t* screen_ = nullptr;

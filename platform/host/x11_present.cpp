@@ -1,6 +1,7 @@
 // Presenting a window's pixels at the screen's scale: small changes through the socket,
 // large ones through one shared-memory segment per window, whose completion is awaited only
-// before the next write into it. At scale 1 the segment is the platform's framebuffer itself;
+// before the next write into it (a small change after a quiet spell goes from the segment
+// too, without one). At scale 1 the segment is the platform's framebuffer itself;
 // at scales 2 and 3 the changed parts are enlarged into a small segment, packed one after
 // the other.
 #include "platform/host/x11_host_impl.h"
@@ -47,10 +48,15 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
     SharedImage& image = entry->image;
     const int64_t now = monotonic_now_us();
     const bool in_segment = image.framebuffer && pixels == image.pixels;
-    // A small change goes through the socket even from the segment: its put needs no
-    // completion, which would be a second wake-up.
-    if (in_segment && shm_usable_ && bytes >= shm_threshold_bytes) {
-        present_from_framebuffer(image, window, parts);
+    // A small change after a quiet spell (the idle clock's second) goes from the segment too,
+    // without a completion, which would be a second wake-up: the next draw is far off, and a
+    // put the server reads late shows newer pixels of its parts, which the put that follows
+    // that draw shows again. Small changes in quick succession go through the socket, so that
+    // drawing neither waits nor tears.
+    const bool quiet = now - image.presented_us >= quiet_present_us;
+    image.presented_us = now;
+    if (in_segment && shm_usable_ && (bytes >= shm_threshold_bytes || (quiet && !image.busy))) {
+        present_from_framebuffer(image, window, parts, bytes >= shm_threshold_bytes);
         image.used_us = now;
     } else if (shm_usable_ && !image.framebuffer && bytes >= shm_threshold_bytes &&
                ensure_staging(image, std::max(std::min(bytes, staging_limit_bytes), widest_row))) {
@@ -94,16 +100,17 @@ void X11Host::wait_until_read(SharedImage& image) {
 }
 
 // The parts straight from the framebuffer the platform draws into (scale 1).
-void X11Host::present_from_framebuffer(SharedImage& image, xcb_window_t window, const std::vector<Rect>& parts) {
+void X11Host::present_from_framebuffer(SharedImage& image, xcb_window_t window, const std::vector<Rect>& parts,
+                                       bool completion) {
     for (size_t i = 0; i < parts.size(); ++i) {
         const Rect& part = parts[i];
         xcb_shm_put_image(c_, window, gc_, static_cast<uint16_t>(image.width), static_cast<uint16_t>(image.height),
                           static_cast<uint16_t>(part.left), static_cast<uint16_t>(part.top),
                           static_cast<uint16_t>(part.width()), static_cast<uint16_t>(part.height()),
                           static_cast<int16_t>(part.left), static_cast<int16_t>(part.top), screen_->root_depth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, i + 1 == parts.size() ? 1 : 0, image.segment, 0);
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, completion && i + 1 == parts.size() ? 1 : 0, image.segment, 0);
     }
-    image.busy = true;
+    image.busy = completion;
 }
 
 // Each part (or band of one) is enlarged into the staging segment as an image of its own,

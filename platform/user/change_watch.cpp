@@ -44,9 +44,11 @@ void watch_ini_file(State& s) { watch(s, s.ini_watch, std::make_unique<kernel::I
 
 void watch_zone_file(State& s) { watch(s, s.zone_watch, std::make_unique<kernel::IniWatch>("/etc", "localtime")); }
 
-// Checked before each wait only: a check per message would cost the busy loops a system call.
+// Checked before each wait only, and only once the host has seen a watch stir: a read per
+// message would cost the busy loops a system call, and a read per wait the idle clock two.
 void check_ini_change() {
     State& s = state();
+    if (!s.host->take_watched_ready()) return;
     if (s.zone_watch && s.zone_watch->drain()) {
         reread_time_zone();
         tell_top_level_windows(WM_TIMECHANGE);

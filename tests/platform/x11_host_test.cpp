@@ -932,6 +932,41 @@ TEST_F(X11HostTest, WaitEventReturnsOnTimeoutAndOnWake) {
     host_to_wake = nullptr;
 }
 
+// The settings and zone watches are read only when the poll saw them stir: the idle clock's
+// wake-ups must not read them, and no stir may be missed.
+TEST_F(X11HostTest, AWatchedDescriptorEndsTheWaitAndIsReportedOnce) {
+    int watched[2];
+    ASSERT_EQ(pipe(watched), 0);
+    host_->watch_fd(watched[0]);
+    EXPECT_TRUE(host_->take_watched_ready()) << "not polled yet: the platform must look once";
+    EXPECT_FALSE(host_->take_watched_ready());
+
+    Event event;
+    EXPECT_FALSE(host_->wait_event(&event, 50'000));
+    EXPECT_FALSE(host_->take_watched_ready()) << "a wait that timed out saw nothing stir";
+
+    int64_t start = now_us();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_EQ(write(watched[1], "x", 1), 1);
+    });
+    EXPECT_FALSE(host_->wait_event(&event, 5'000'000));
+    writer.join();
+    EXPECT_LT(now_us() - start, 4'000'000) << "the watched descriptor did not end the wait";
+    EXPECT_TRUE(host_->take_watched_ready());
+    EXPECT_FALSE(host_->take_watched_ready());
+
+    // Still readable while the window's events come: they are taken first, the stir is kept.
+    ASSERT_NE(show_window(Rect::from_size(0, 0, 40, 40), "Watched"), 0u);
+    EXPECT_TRUE(host_->take_watched_ready());
+    char byte;
+    ASSERT_EQ(read(watched[0], &byte, 1), 1);
+    events_for(100'000);
+    EXPECT_FALSE(host_->take_watched_ready()) << "read: nothing stirs any more";
+    close(watched[0]);
+    close(watched[1]);
+}
+
 // The answer may lag a change by a moment (the host keeps it that long), never longer.
 TEST_F(X11HostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
     EXPECT_FALSE(host_->manages_windows()) << "nothing runs on a bare Xvfb";
