@@ -166,6 +166,8 @@ int32_t KeptNextAlarmTime(int index, uint64_t zone) {
     const int32_t clockMinute = c.clockTime / 60;
     if (StillHolds(kept, alarm, clockMinute)) return kept.next;
     const DueMinute due = ComputeNextAlarmTime(index);
+    // Reused only where the local minute starts with the clock's: elsewhere two ticks of one
+    // clock minute can fall in two local minutes.
     kept = {due.wholeOffset, clockMinute, alarm.type, alarm.month, alarm.day, alarm.hour, alarm.minute, alarm.week,
             due.minute};
     return due.minute;
