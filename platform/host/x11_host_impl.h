@@ -39,7 +39,7 @@ inline int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 inline constexpr size_t shm_threshold_bytes = 64 * 1024;
 // A window's segment goes when no large present has used it for this long.
 inline constexpr int64_t shm_idle_us = 2'000'000;
-// A small change this long after the window's last present goes from its segment with no
+// A change this long after the window's last present goes from its segment with no
 // completion asked (see present()).
 inline constexpr int64_t quiet_present_us = 250'000;
 // Busy loops that never wait still hear the server this often.

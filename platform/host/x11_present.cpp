@@ -1,7 +1,7 @@
 // Presenting a window's pixels at the screen's scale: small changes through the socket,
 // large ones through one shared-memory segment per window, whose completion is awaited only
-// before the next write into it (a small change after a quiet spell goes from the segment
-// too, without one). At scale 1 the segment is the platform's framebuffer itself;
+// before the next write into it (a change after a quiet spell goes from the segment without
+// one). At scale 1 the segment is the platform's framebuffer itself;
 // at scales 2 and 3 the changed parts are enlarged into a small segment, packed one after
 // the other.
 #include "platform/host/x11_host_impl.h"
@@ -48,15 +48,16 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
     SharedImage& image = entry->image;
     const int64_t now = monotonic_now_us();
     const bool in_segment = image.framebuffer && pixels == image.pixels;
-    // A small change after a quiet spell (the idle clock's second) goes from the segment too,
-    // without a completion, which would be a second wake-up: the next draw is far off, and a
-    // put the server reads late shows newer pixels of its parts, which the put that follows
-    // that draw shows again. Small changes in quick succession go through the socket, so that
-    // drawing neither waits nor tears.
+    // A change after a quiet spell (the idle clock's second) goes from the segment without a
+    // completion, which would be a second wake-up: the next draw is far off, and a put the
+    // server reads late shows newer pixels of its parts, which the put that follows that draw
+    // shows again. Changes in quick succession go through the socket when small, and from the
+    // segment with a completion awaited before the next draw when large, so that drawing
+    // neither waits long nor tears.
     const bool quiet = now - image.presented_us >= quiet_present_us;
     image.presented_us = now;
-    if (in_segment && shm_usable_ && (bytes >= shm_threshold_bytes || (quiet && !image.busy))) {
-        present_from_framebuffer(image, window, parts, bytes >= shm_threshold_bytes);
+    if (in_segment && shm_usable_ && ((quiet && !image.busy) || bytes >= shm_threshold_bytes)) {
+        present_from_framebuffer(image, window, parts, !quiet || image.busy);
         image.used_us = now;
     } else if (shm_usable_ && !image.framebuffer && bytes >= shm_threshold_bytes &&
                ensure_staging(image, std::max(std::min(bytes, staging_limit_bytes), widest_row))) {
