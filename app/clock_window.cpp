@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "clock/state.h"
+#include "events/alarm_time.h"
 #include "tick/tick.h"
 #include "face/geometry.h"
 #include "settings/intl.h"
@@ -101,7 +102,10 @@ LRESULT ClockWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_SYSCOLORCHANGE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case WM_TIMECHANGE:
+        ForgetAlarmTimes();  // the zone's rules may be new
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_QUERYDRAGICON:

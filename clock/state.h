@@ -78,6 +78,21 @@ struct AlarmEntry {
     int32_t next = 0;    // due time, minutes since 1970
 };
 
+// An alarm's due minute as last computed, with what it was computed from: the alarm's
+// fields that decide it and the clock's minute. The zone it was computed in is kept once
+// for all ten, in ClockState.
+struct KeptAlarmTime {
+    bool valid = false;      // false: compute it at the next use
+    int32_t clockMinute = 0; // clockTime / 60 when computed
+    int16_t type = 0;        // the alarm's fields as they were then
+    int16_t month = 0;
+    int16_t day = 0;
+    int16_t hour = 0;
+    int16_t minute = 0;
+    int16_t week = 0;
+    int32_t next = 0;        // the due minute computed, minutes since 1970
+};
+
 // Times are seconds on the scale of time() unless said otherwise; "the clock's time" is
 // clockTime, the computer's time plus the offset. Widths are those of the stored values.
 struct ClockState {
@@ -143,6 +158,11 @@ struct ClockState {
     int16_t timerMinutes = 0;    // the running countdown's length, minutes, for its message
     int16_t pendingSignalA = 0;  // sounds of signal A still to play, one a tick
     int16_t pendingSignalB = 0;  // sounds of signal B still to play
+    // The alarms' due minutes as the tick last computed them, reused while nothing they
+    // depend on has changed; keptAlarmZone names the zone they were computed in (a hash of
+    // TZ, 0 before any).
+    KeptAlarmTime keptAlarmTimes[ALARM_COUNT] = {};
+    uint64_t keptAlarmZone = 0;
 
     // ---- Running state: the shell ----
     int16_t clientWidth = 0;      // the clock window's client area, pixels, from the last size change

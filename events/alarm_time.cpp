@@ -1,6 +1,8 @@
 #include "events/alarm_time.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "clock/state.h"
@@ -69,22 +71,29 @@ time_t FirstMomentShowing(tm fields) {
     return high;
 }
 
-// Steps 1 to 8 below; today tells whether the alarm's time of day was taken on the clock's
-// own day, and skipToday takes the next day instead.
-int32_t DueMinute(int index, bool skipToday, bool& today) {
+struct DueMinute {
+    int32_t minute = 0;         // minutes since 1970
+    bool today = false;         // the alarm's time of day was taken on the clock's own day
+    bool wholeOffset = false;   // the zone's offset at the clock's time is whole minutes
+};
+
+// Steps 1 to 8 below; skipToday takes the next day instead of the clock's own.
+DueMinute ComputeDueMinute(int index, bool skipToday) {
     const AlarmEntry& alarm = clockState.alarms[index];
+    DueMinute result;
 
     // 1. The calendar fields of the clock's time, to the whole minute.
     const time_t now = clockState.clockTime;
     tm fields{};
     localtime_r(&now, &fields);
+    result.wholeOffset = fields.tm_gmtoff % 60 == 0;
     fields.tm_sec = 0;
 
     // 2-4. The alarm's time of day today, or tomorrow when it is not later than this minute.
     int hour = fields.tm_hour;
     if (fields.tm_min >= alarm.minute) ++hour;
-    today = !(alarm.hour < hour || skipToday);
-    if (!today) {
+    result.today = !(alarm.hour < hour || skipToday);
+    if (!result.today) {
         ++fields.tm_mday;
         ++fields.tm_wday;
     }
@@ -114,20 +123,58 @@ int32_t DueMinute(int index, bool skipToday, bool& today) {
     // the wall time of its own day, whatever the zone's offset there.
     const time_t due = FirstMomentShowing(fields);
     const long long minutes = static_cast<long long>(due) / 60;
-    if (minutes > INT32_MAX) return INT32_MAX;
-    if (minutes < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(minutes);
+    result.minute = static_cast<int32_t>(std::clamp<long long>(minutes, INT32_MIN, INT32_MAX));
+    return result;
+}
+
+DueMinute ComputeNextAlarmTime(int index) {
+    const DueMinute due = ComputeDueMinute(index, false);
+    // Today's time of day already shown: after the clocks went back, the wall time that comes
+    // round again is not due a second time that day.
+    if (due.today && due.minute <= clockState.clockTime / 60) return ComputeDueMinute(index, true);
+    return due;
+}
+
+// Whether kept was computed from the inputs that give alarm its due minute now.
+bool StillHolds(const KeptAlarmTime& kept, const AlarmEntry& alarm, int32_t clockMinute) {
+    return kept.valid && kept.clockMinute == clockMinute && kept.type == alarm.type && kept.month == alarm.month &&
+           kept.day == alarm.day && kept.hour == alarm.hour && kept.minute == alarm.minute &&
+           kept.week == alarm.week;
 }
 
 }  // namespace
 
-int32_t NextAlarmTime(int index) {
-    bool today = false;
-    const int32_t due = DueMinute(index, false, today);
-    // Today's time of day already shown: after the clocks went back, the wall time that comes
-    // round again is not due a second time that day.
-    if (today && due <= clockState.clockTime / 60) return DueMinute(index, true, today);
-    return due;
+int32_t NextAlarmTime(int index) { return ComputeNextAlarmTime(index).minute; }
+
+uint64_t TimeZoneKey() {
+    const char* zone = std::getenv("TZ");
+    if (zone == nullptr) return 1;  // unset: the system's zone
+    // FNV-1a, 64 bits.
+    uint64_t hash = 14695981039346656037ULL;
+    for (const char* c = zone; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+    return hash > 1 ? hash : hash + 2;
+}
+
+int32_t KeptNextAlarmTime(int index, uint64_t zone) {
+    ClockState& c = clockState;
+    if (zone != c.keptAlarmZone) {
+        ForgetAlarmTimes();
+        c.keptAlarmZone = zone;
+    }
+    const AlarmEntry& alarm = c.alarms[index];
+    KeptAlarmTime& kept = c.keptAlarmTimes[index];
+    const int32_t clockMinute = c.clockTime / 60;
+    if (StillHolds(kept, alarm, clockMinute)) return kept.next;
+    const DueMinute due = ComputeNextAlarmTime(index);
+    // Reused only where the local minute starts with the clock's: elsewhere two ticks of one
+    // clock minute can fall in two local minutes.
+    kept = {due.wholeOffset, clockMinute, alarm.type, alarm.month, alarm.day, alarm.hour, alarm.minute, alarm.week,
+            due.minute};
+    return due.minute;
+}
+
+void ForgetAlarmTimes() {
+    for (KeptAlarmTime& kept : clockState.keptAlarmTimes) kept.valid = false;
 }
 
 int16_t WeekdayOfMinute(int32_t minute) {

@@ -46,6 +46,7 @@ void ComposeAlarmText(int index, char* text, char* caption) {
 }
 
 void CheckAlarms(HWND hwnd) {
+    uint64_t zone = TimeZoneKey();
     for (int i = 0; i < ALARM_COUNT; ++i) {
         AlarmEntry& alarm = clockState.alarms[i];
         // 1. Due in this minute, or passed with the passed-alarms bit.
@@ -55,11 +56,13 @@ void CheckAlarms(HWND hwnd) {
             char caption[ALARM_CAPTION_SIZE];
             ComposeAlarmText(i, text, caption);
             // 2.5. Moved on before the box, which the next ticks run under.
-            alarm.next = NextAlarmTime(i);
+            alarm.next = KeptNextAlarmTime(i, zone);
             PlayEventSound(alarm.wav);
             MessageBox(hwnd, text, caption, MB_ICONINFORMATION | MB_OK);
+            zone = TimeZoneKey();  // the box may have run over a change of the zone
         }
-        // 3. Every alarm's due minute follows the clock.
-        alarm.next = NextAlarmTime(i);
+        // 3. Every alarm's due minute follows the clock; it is computed again only when the
+        // alarm, the clock's minute or the zone has changed.
+        alarm.next = KeptNextAlarmTime(i, zone);
     }
 }

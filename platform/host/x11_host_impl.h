@@ -186,6 +186,7 @@ struct SharedImage {
     int width = 0;   // of the framebuffer
     int height = 0;
     bool busy = false;         // the server may still be reading it
+    bool unconfirmed = false;  // its last put asked no completion (see before_draw())
     bool framebuffer = false;  // the platform's framebuffer lives here: kept while the window is
     int64_t used_us = 0;
     int64_t presented_us = 0;  // the last present of the window, by any way

@@ -112,6 +112,7 @@ void X11Host::present_from_framebuffer(SharedImage& image, xcb_window_t window, 
                           XCB_IMAGE_FORMAT_Z_PIXMAP, completion && i + 1 == parts.size() ? 1 : 0, image.segment, 0);
     }
     image.busy = completion;
+    image.unconfirmed = !completion;
 }
 
 // Each part (or band of one) is enlarged into the staging segment as an image of its own,
@@ -212,8 +213,17 @@ uint32_t* X11Host::framebuffer(WindowId window, int width, int height) {
 // Staged pixels are copies: only a framebuffer in the segment makes drawing wait.
 void X11Host::before_draw(WindowId window) {
     auto it = windows_.find(window);
-    if (it != windows_.end() && it->second.image.framebuffer && it->second.image.busy) {
-        wait_until_read(it->second.image);
+    if (it == windows_.end() || !it->second.image.framebuffer) return;
+    SharedImage& image = it->second.image;
+    if (image.busy) wait_until_read(image);
+    if (image.unconfirmed) {
+        // A draw soon after a put asked for no completion waits for one round trip, after
+        // which the server has read it: what is drawn now cannot show through that put. Once
+        // a quiet spell has passed, it has long been read.
+        image.unconfirmed = false;
+        if (monotonic_now_us() - image.presented_us < quiet_present_us && !lost()) {
+            free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        }
     }
 }
 

@@ -1,12 +1,15 @@
-// NextAlarmTime and WeekdayOfMinute, in UTC and in a zone with daylight saving time.
+// NextAlarmTime and WeekdayOfMinute, in UTC and in a zone with daylight saving time, and the
+// due minutes the tick keeps between minutes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
 
+#include <optional>
 #include <string>
 
 #include "clock/state.h"
 #include "events/alarm_time.h"
+#include "events/alarms.h"
 
 namespace {
 
@@ -118,6 +121,87 @@ TEST(NextAlarmTime, ExtremeFieldsAreNormalised) {
     alarm = AlarmEntry{1, 0, -32768, -32768, -32768, -32768, 127, {}, {}, 0};
     EXPECT_LT(NextAlarmTime(9), 0);
     clockState = saved;
+}
+
+// The tick's kept due minutes against a fresh computation at every step of long runs over the
+// days the clocks change: steps of 1 to 45 seconds with a jump back now and then, alarms of
+// every kind, one alarm field changed or the zone switched within a minute now and then. Africa/
+// Monrovia's offset was -0:44:30 until 1972-01-07 00:44:30 UTC, so there its local minute
+// starts half-way through the clock's.
+TEST(KeptNextAlarmTime, FollowsAFreshComputationAtEveryStep) {
+    struct Run {
+        const char* zone;
+        const char* otherZone;  // switched to now and then
+        Wall start;             // UTC
+    };
+    const Run runs[] = {
+        {"Europe/Berlin", "America/New_York", {2026, 3, 28, 0, 0, 0, 0}},
+        {"Europe/Berlin", "America/New_York", {2026, 10, 24, 0, 0, 0, 0}},
+        {"America/New_York", "Europe/Berlin", {2026, 3, 7, 0, 0, 0, 0}},
+        {"America/New_York", "Europe/Berlin", {2026, 10, 31, 0, 0, 0, 0}},
+        {"Africa/Monrovia", "Europe/Berlin", {1972, 1, 5, 12, 0, 0, 0}},
+    };
+    // The hours that the clocks skip or show twice, a weekday and a date on a change, an
+    // unknown type, no weekday at all.
+    const AlarmEntry alarms[ALARM_COUNT] = {
+        {0, 2, 0, 0, 2, 30, 0, {}, {}, 0},     {0, 2, 0, 0, 1, 30, 0, {}, {}, 0},
+        {0, 2, 0, 0, 2, 0, 0, {}, {}, 0},      {0, 1, 0, 0, 2, 30, SUNDAY, {}, {}, 0},
+        {0, 1, 0, 0, 0, 0, SATURDAY | MONDAY, {}, {}, 0}, {0, 0, 0, 1, 3, 0, 0, {}, {}, 0},
+        {0, 0, 3, 29, 2, 15, 0, {}, {}, 0},    {0, 0, 11, 1, 1, 30, 0, {}, {}, 0},
+        {0, 7, 0, 0, 23, 59, 0, {}, {}, 0},    {0, 1, 0, 0, 12, 0, 0, {}, {}, 0},
+    };
+    const char* const savedZone = getenv("TZ");
+    const std::optional<std::string> restoreZone = savedZone ? std::optional<std::string>(savedZone) : std::nullopt;
+    const ClockState saved = clockState;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.zone);
+        setenv("TZ", run.zone, 1);
+        tzset();
+        clockState = ClockState{};
+        std::copy(std::begin(alarms), std::end(alarms), clockState.alarms);
+        clockState.clockTime = static_cast<int32_t>(Seconds(run.start, false));
+        const int32_t end = clockState.clockTime + 2 * 24 * 3600;
+        uint32_t random = 12345;
+        bool other = false;
+        int failures = 0;
+        for (int step = 0; clockState.clockTime < end && failures == 0; ++step) {
+            random = random * 1103515245 + 12345;
+            clockState.clockTime += step % 1000 == 999 ? -1800 : 1 + static_cast<int>((random >> 16) % 45);
+            CheckAlarms(HWND{});
+            if (step % 53 == 0) {
+                // Between two ticks of one minute: an alarm set anew, or the zone switched.
+                AlarmEntry& alarm = clockState.alarms[(step / 53) % ALARM_COUNT];
+                const int16_t value = static_cast<int16_t>((random >> 8) % 128);
+                switch ((step / 53) % 7) {
+                case 0: alarm.type = static_cast<int16_t>(value % 3); break;
+                case 1: alarm.month = static_cast<int16_t>(value % 13); break;
+                case 2: alarm.day = static_cast<int16_t>(1 + value % 31); break;
+                case 3: alarm.hour = static_cast<int16_t>(value % 24); break;
+                case 4: alarm.minute = static_cast<int16_t>(value % 60); break;
+                case 5: alarm.week = value; break;
+                case 6:
+                    other = !other;
+                    setenv("TZ", other ? run.otherZone : run.zone, 1);
+                    tzset();
+                    break;
+                }
+                CheckAlarms(HWND{});
+            }
+            for (int i = 0; i < ALARM_COUNT && failures == 0; ++i) {
+                if (clockState.alarms[i].next == NextAlarmTime(i)) continue;
+                ++failures;
+                ADD_FAILURE() << "alarm " << i << " at " << clockState.clockTime << " (step " << step << "): kept "
+                              << clockState.alarms[i].next << ", computed " << NextAlarmTime(i);
+            }
+        }
+    }
+    clockState = saved;
+    if (restoreZone) {
+        setenv("TZ", restoreZone->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST(WeekdayOfMinute, GivesTheLocalWeekday) {

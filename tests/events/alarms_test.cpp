@@ -1,7 +1,11 @@
-// Alarms of the whole clock: two in one minute, passed alarms at start-up, the texts.
+// Alarms of the whole clock: two in one minute, passed alarms at start-up, the zone's changes,
+// the texts.
 #include "events/alarms.h"
 
 #include <cstring>
+#include <filesystem>
+
+#include "events/alarm_time.h"
 
 #include "tests/events/clock_events.h"
 
@@ -136,6 +140,40 @@ TEST_F(Alarms, DailyAlarmsRingOnceOnTheDaysTheClocksChange) {
     run_.reset();
     setenv("TZ", "UTC", 1);
     tzset();
+}
+
+// The zone file replaced while the clock runs: the platform reads it again and tells the
+// window, and the due minutes follow at the next tick, though the zone's name and the clock's
+// minute are as they were.
+TEST_F(Alarms, DueMinutesFollowAZoneFileReplacedWithinAMinute) {
+    namespace fs = std::filesystem;
+    const std::string zone = environment_.directory() + "/localtime";
+    fs::copy_file("/usr/share/zoneinfo/Europe/Berlin", zone);
+    const std::string pinned = ":" + zone;
+    testing_support::PrivateEnvironment::set_zone(pinned.c_str());
+    const int32_t start = At(12, 0, 10);
+    WriteSettings(start,
+                  "Alarm1ON=1\nAlarm1Type=2\nAlarm1Time=0/0,18:0\n"
+                  "Alarm2ON=1\nAlarm2Type=1\nAlarm2Week=1\nAlarm2Time=0/0,1:30\n"
+                  "Alarm3ON=0\nAlarm3Type=0\nAlarm3Time=6/17,13:0\n");
+    Start(start);
+    run().advance_seconds(2);
+    int32_t before[3];
+    for (int i = 0; i < 3; ++i) before[i] = clockState.alarms[i].next;
+    // Replaced as a package update replaces it, and read again as the platform does.
+    fs::copy_file("/usr/share/zoneinfo/America/New_York", zone + ".new");
+    fs::rename(zone + ".new", zone);
+    testing_support::PrivateEnvironment::set_zone("UTC0");
+    testing_support::PrivateEnvironment::set_zone(pinned.c_str());
+    SendMessage(platform::top_level_windows().front(), WM_TIMECHANGE, 0, 0);
+    run().advance_seconds(2);
+    ASSERT_EQ(clockState.clockTime / 60, start / 60) << "still the same minute";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(clockState.alarms[i].next, NextAlarmTime(i)) << "alarm " << i + 1;
+        EXPECT_NE(clockState.alarms[i].next, before[i]) << "alarm " << i + 1;
+    }
+    run_.reset();
+    testing_support::PrivateEnvironment::set_zone("UTC");
 }
 
 TEST_F(Alarms, AnnouncementTexts) {

@@ -119,12 +119,6 @@ TEST_F(X11PresentTest, AMinuteOfSecondHandStripsShowsAsAFreshPicture) {
                 damage.insert(damage.end(), strips.strips.begin(), strips.strips.begin() + strips.count);
             }
             host->present(window, pixels, width, height, width, damage.data(), static_cast<int>(damage.size()));
-            if (quiet) {
-                // Drawing does not wait for such a put: let the server read it, so that what is
-                // drawn after the last present cannot show.
-                Point pointer;
-                host->pointer_position(&pointer);
-            }
         }
         // Drawn after the last present: must not show.
         host->before_draw(window);
