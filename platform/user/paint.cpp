@@ -75,9 +75,13 @@ void place_framebuffer(Window& w) {
     }
 }
 
-// While the program is busy without waiting (a dust pass), the screen still follows.
+// While the program is busy without waiting (a dust pass), the screen still follows. The
+// spell is timed from the wake-up, so that what a wake-up draws before it waits again (a
+// second and the speck its minute adds) goes out as one present when it waits.
 void present_if_due() {
-    if (now_monotonic_us() - state().last_present_us >= busy_present_interval_us) present_all();
+    const State& s = state();
+    const int64_t since = std::max(s.last_present_us, s.woke_us);
+    if (now_monotonic_us() - since >= busy_present_interval_us) present_all();
 }
 
 }  // namespace platform::user

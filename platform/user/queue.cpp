@@ -140,6 +140,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT low, UINT high) {
 
 void WaitMessage() {
     State& s = state();
+    // Only a return after a wait starts a busy spell anew (see present_if_due()).
+    bool waited = false;
     for (;;) {
         if (session_end_requested()) return;
         pump_host_events();
@@ -149,6 +151,7 @@ void WaitMessage() {
         Timer* timer = nullptr;
         if (!s.posted.empty() || !s.input.empty() || s.quit_code || window_to_paint(nullptr) ||
             timer_due_now(nullptr, &timer)) {
+            if (waited) s.woke_us = s.last_pump_us;
             return;
         }
         present_all();
@@ -159,6 +162,7 @@ void WaitMessage() {
         trim_working_set_when_settled(s);
         host::Event event;
         if (s.host->wait_event(&event, timeout)) handle_host_event(event);
+        waited = true;
     }
 }
 

@@ -101,6 +101,19 @@ TEST_F(FacePaint, AnOrdinarySecondReachesTheScreenAsOnePresentOfWhatItTouched) {
     for (const platform::Rect& r : info.last_rects) EXPECT_EQ(r.intersect(bounds), r);
 }
 
+// The speck a minute of ticking adds is drawn right after that second's hands: both go out
+// in one present when the clock waits again.
+TEST_F(FacePaint, ASecondThatAddsASpeckReachesTheScreenAsOnePresent) {
+    ProgramRun run(run_clock);
+    while (clockState.tickCount != 59) run.advance_seconds(1);
+    const int16_t dust = clockState.gomi;
+    const int presents = run.host().window_info(run.main_host_window()).presents;
+    run.advance_seconds(1);
+    ASSERT_EQ(clockState.gomi, dust + 1);
+    EXPECT_EQ(clockState.specksDrawn, clockState.gomi + 1) << "the new speck was drawn";
+    EXPECT_EQ(run.host().window_info(run.main_host_window()).presents, presents + 1);
+}
+
 TEST_F(FacePaint, ANewMinuteMovesTheHandsWithoutClearingTheFace) {
     ProgramRun run(run_clock);
     run.advance_seconds(58);  // 12:00:58
