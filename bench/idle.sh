@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The idle clock beside Debian's light analog clocks, `xclock -analog -update 1`, xarclock
 # and swisswatch, side by side in one run on one private Xvfb (windows that do not overlap):
-# CPU share of one core (from /proc/PID/task/*/schedstat), wake-ups per second (context
-# switches of all threads), resident and proportional memory (/proc/PID/smaps_rollup) over a
+# CPU share of one core (from /proc/PID/task/*/schedstat), wake-ups per second (voluntary
+# context switches of all threads, with the preemptions beside them), resident and proportional memory (/proc/PID/smaps_rollup) over a
 # measuring window. Then the time from start to the first painted window, median and best of
 # seven, each program on a display of its own that is ended before the next.
 #   bench/idle.sh [build-dir] [seconds]   (defaults: build, 60)
@@ -26,13 +26,14 @@ settings() {
     } > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
 }
 
+# Sleeps that ended (voluntary switches) and preemptions (involuntary ones), of all threads.
 switches() {
-    local sum=0 t v n
+    local v=0 n=0 t
     for t in /proc/$1/task/*/status; do
-        v=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t"); n=$(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$t")
-        sum=$((sum + v + n))
+        v=$((v + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t")))
+        n=$((n + $(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$t")))
     done
-    echo $sum
+    echo "$v $n"
 }
 threads() { ls /proc/$1/task | wc -l; }
 pss_kb() { awk '/^Pss:/ {print $2}' /proc/$1/smaps_rollup; }
@@ -66,10 +67,12 @@ echo "idle over ${seconds} s, side by side${GOMI:+ (horovane with $GOMI specks o
 for name in "${names[@]}"; do
     [ -n "${pid_of[$name]:-}" ] || continue
     pid=${pid_of[$name]}
-    awk -v name="$name" -v cpu="$(( ${c1[$name]} - ${c0[$name]} ))" -v sw="$(( ${s1[$name]} - ${s0[$name]} ))" \
+    read -r v0 n0 <<< "${s0[$name]}"
+    read -r v1 n1 <<< "${s1[$name]}"
+    awk -v name="$name" -v cpu="$(( ${c1[$name]} - ${c0[$name]} ))" -v woke="$((v1 - v0))" -v pre="$((n1 - n0))" \
         -v t0="$t0" -v t1="$t1" -v rss="$(rss_kb $pid)" -v pss="$(pss_kb $pid)" -v th="$(threads $pid)" \
-        'BEGIN { d = t1 - t0; printf "%-10s cpu %.4f %% (%4.0f us/s)  wake-ups %.2f /s  rss %.1f MB  pss %.2f MB  threads %d\n",
-                 name, cpu / (d * 1e9) * 100, cpu / d / 1e3, sw / d, rss / 1024, pss / 1024, th }'
+        'BEGIN { d = t1 - t0; printf "%-10s cpu %.4f %% (%4.0f us/s)  wake-ups %.2f /s (and %.2f preempted)  rss %.1f MB  pss %.2f MB  threads %d\n",
+                 name, cpu / (d * 1e9) * 100, cpu / d / 1e3, woke / d, pre / d, rss / 1024, pss / 1024, th }'
 done
 stop_display
 

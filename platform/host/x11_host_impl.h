@@ -186,7 +186,7 @@ struct SharedImage {
     int width = 0;   // of the framebuffer
     int height = 0;
     bool busy = false;         // the server may still be reading it
-    bool unconfirmed = false;  // its last put asked no completion (see before_draw())
+    bool unconfirmed = false;  // its last put asked no completion (see confirm_read())
     bool framebuffer = false;  // the platform's framebuffer lives here: kept while the window is
     int64_t used_us = 0;
     int64_t presented_us = 0;  // the last present of the window, by any way
@@ -328,9 +328,10 @@ private:
     void present_from_framebuffer(SharedImage& image, xcb_window_t window, const std::vector<Rect>& parts,
                                   bool completion);
     void present_staged(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
-                        const std::vector<Rect>& parts);
+                        const std::vector<Rect>& parts, bool completion);
     void present_socket(xcb_window_t window, const uint32_t* pixels, int stride, const std::vector<Rect>& parts);
     void wait_until_read(SharedImage& image);
+    void confirm_read(SharedImage& image, bool soon);
     int choose_screen_scale(xcb_get_property_cookie_t resources);
     Rect device_work_area(const Rect& screen);
     // Runtime pixels to the screen's and back (see scale.h).

@@ -61,7 +61,8 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
         image.used_us = now;
     } else if (shm_usable_ && !image.framebuffer && bytes >= shm_threshold_bytes &&
                ensure_staging(image, std::max(std::min(bytes, staging_limit_bytes), widest_row))) {
-        present_staged(*entry, window, pixels, stride, parts);
+        confirm_read(image, !quiet);
+        present_staged(*entry, window, pixels, stride, parts, !quiet);
         image.used_us = now;
     } else {
         present_socket(window, pixels, stride, parts);
@@ -117,9 +118,10 @@ void X11Host::present_from_framebuffer(SharedImage& image, xcb_window_t window, 
 
 // Each part (or band of one) is enlarged into the staging segment as an image of its own,
 // packed one after the other, so that a thin strip costs its own bytes and the server reads
-// them in order. When the segment is full, its puts go and are waited for before it is refilled.
+// them in order. When the segment is full, its puts go and are waited for before it is
+// refilled; the last ones ask a completion only when told to (see present()).
 void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
-                             const std::vector<Rect>& parts) {
+                             const std::vector<Rect>& parts, bool completion) {
     SharedImage& image = entry.image;
     wait_until_read(image);
     struct Put {
@@ -127,16 +129,19 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
         size_t offset;
     };
     std::vector<Put> puts;
-    auto send = [&] {
+    auto send = [&](bool complete) {
         for (size_t i = 0; i < puts.size(); ++i) {
             const Rect& d = puts[i].device;
             xcb_shm_put_image(c_, window, gc_, static_cast<uint16_t>(d.width()), static_cast<uint16_t>(d.height()), 0,
                               0, static_cast<uint16_t>(d.width()), static_cast<uint16_t>(d.height()),
                               static_cast<int16_t>(d.left), static_cast<int16_t>(d.top), screen_->root_depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, i + 1 == puts.size() ? 1 : 0, image.segment,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, complete && i + 1 == puts.size() ? 1 : 0, image.segment,
                               static_cast<uint32_t>(puts[i].offset));
         }
-        if (!puts.empty()) image.busy = true;
+        if (!puts.empty()) {
+            image.busy = complete;
+            image.unconfirmed = !complete;
+        }
         puts.clear();
     };
     size_t used = 0;
@@ -148,7 +153,7 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
             int rows = static_cast<int>(std::min<size_t>((image.bytes - used) / row_bytes, part.bottom - top));
             if (rows == 0) {
                 if (used == 0) return;  // a row larger than the segment: present() rules it out
-                send();
+                send(true);
                 wait_until_read(image);
                 used = 0;
                 continue;
@@ -160,7 +165,7 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
             top += rows;
         }
     }
-    send();
+    send(completion);
 }
 
 void X11Host::present_socket(xcb_window_t window, const uint32_t* pixels, int stride,
@@ -216,15 +221,16 @@ void X11Host::before_draw(WindowId window) {
     if (it == windows_.end() || !it->second.image.framebuffer) return;
     SharedImage& image = it->second.image;
     if (image.busy) wait_until_read(image);
-    if (image.unconfirmed) {
-        // A draw soon after a put asked for no completion waits for one round trip, after
-        // which the server has read it: what is drawn now cannot show through that put. Once
-        // a quiet spell has passed, it has long been read.
-        image.unconfirmed = false;
-        if (monotonic_now_us() - image.presented_us < quiet_present_us && !lost()) {
-            free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        }
-    }
+    confirm_read(image, monotonic_now_us() - image.presented_us < quiet_present_us);
+}
+
+// Before a write into a segment whose last put asked no completion: soon after that put,
+// one round trip, after which the server has read it, so that what is written now cannot
+// show through it. Once a quiet spell has passed, it has long been read.
+void X11Host::confirm_read(SharedImage& image, bool soon) {
+    if (!image.unconfirmed) return;
+    image.unconfirmed = false;
+    if (soon && !lost()) free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
 // A staging segment of at least bytes.
@@ -261,6 +267,7 @@ bool X11Host::attach_segment(SharedImage& image, size_t bytes) {
     image.pixels = static_cast<uint32_t*>(map);
     image.bytes = bytes;
     image.busy = false;
+    image.unconfirmed = false;
     return true;
 }
 

@@ -106,8 +106,8 @@ TEST_F(X11PresentTest, AMinuteOfSecondHandStripsShowsAsAFreshPicture) {
 
         constexpr int seconds = 59;
         for (int s = 1; s <= seconds; ++s) {
-            // Two seconds after quiet spells, as the idle clock's come: at scale 1 they go from
-            // the segment with no completion to wait for.
+            // Two seconds after quiet spells, as the idle clock's come: they go from the
+            // segment with no completion to wait for, and the second after each follows at once.
             const bool quiet = s == 20 || s == 40;
             if (quiet) std::this_thread::sleep_for(std::chrono::milliseconds(300));
             while (host->poll_event(&event)) {
