@@ -69,8 +69,15 @@ uint16_t create_object(ObjectData data, bool stock) {
     for (size_t tries = 0; tries < ObjectTable::size - 1; ++tries) {
         const uint16_t handle = t.next;
         t.next = static_cast<uint16_t>(static_cast<size_t>(t.next) + 1 >= ObjectTable::size ? 1 : t.next + 1);
-        std::unique_ptr<ObjectTable::Page>& page = t.pages[handle / ObjectTable::page_size];
+        const size_t index = handle / ObjectTable::page_size;
+        std::unique_ptr<ObjectTable::Page>& page = t.pages[index];
         if (!page || !page->slots[handle % ObjectTable::page_size]) {
+            // The page handles came from until now goes once they come from another and it is empty.
+            if (index != t.filling) {
+                std::unique_ptr<ObjectTable::Page>& left = t.pages[t.filling];
+                if (left && left->used == 0) left.reset();
+                t.filling = index;
+            }
             if (!page) page = std::make_unique<ObjectTable::Page>();
             page->slots[handle % ObjectTable::page_size] = std::make_unique<GdiObject>(GdiObject{std::move(data), stock, 0});
             ++page->used;
@@ -96,9 +103,12 @@ void destroy_object(uint16_t handle) {
         PLATFORM_CHECK(t.live > 0);
         --t.live;
     }
-    std::unique_ptr<ObjectTable::Page>& page = t.pages[handle / ObjectTable::page_size];
+    const size_t index = handle / ObjectTable::page_size;
+    std::unique_ptr<ObjectTable::Page>& page = t.pages[index];
     page->slots[handle % ObjectTable::page_size].reset();
-    if (--page->used == 0) page.reset();
+    // The page being filled stays, so that an object made and deleted at a time (a speck's
+    // pen and context) does not make and free its page each time.
+    if (--page->used == 0 && index != t.filling) page.reset();
 }
 
 size_t live_object_count() { return object_table().live; }

@@ -117,6 +117,7 @@ struct ObjectTable {
     };
     std::array<std::unique_ptr<Page>, size / page_size> pages;
     uint16_t next = 1;
+    size_t filling = 0;  // the page the last handle came from: kept while empty
     size_t live = 0;  // stock objects not counted
     std::array<uint16_t, stock_count> stock{};
     uint16_t stock_bitmap = 0;

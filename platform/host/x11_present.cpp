@@ -221,7 +221,7 @@ void X11Host::before_draw(WindowId window) {
     if (it == windows_.end() || !it->second.image.framebuffer) return;
     SharedImage& image = it->second.image;
     if (image.busy) wait_until_read(image);
-    confirm_read(image, monotonic_now_us() - image.presented_us < quiet_present_us);
+    if (image.unconfirmed) confirm_read(image, monotonic_now_us() - image.presented_us < quiet_present_us);
 }
 
 // Before a write into a segment whose last put asked no completion: soon after that put,

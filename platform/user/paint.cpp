@@ -78,10 +78,10 @@ void place_framebuffer(Window& w) {
 // While the program is busy without waiting (a dust pass), the screen still follows. The
 // spell is timed from the wake-up, so that what a wake-up draws before it waits again (a
 // second and the speck its minute adds) goes out as one present when it waits.
-void present_if_due() {
+void present_if_due(int64_t now_us) {
     const State& s = state();
     const int64_t since = std::max(s.last_present_us, s.woke_us);
-    if (now_monotonic_us() - since >= busy_present_interval_us) present_all();
+    if (now_us - since >= busy_present_interval_us) present_all();
 }
 
 }  // namespace platform::user

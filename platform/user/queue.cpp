@@ -15,12 +15,13 @@ namespace {
 // once a millisecond, which nobody can tell from asking every time; a wait always asks.
 constexpr int64_t busy_pump_interval_us = 1000;
 
-void pump_host_events_if_due() {
+// Returns whether it asked.
+bool pump_host_events_if_due(int64_t now) {
     State& s = state();
-    const int64_t now = now_monotonic_us();
-    if (s.last_pump_us >= 0 && now - s.last_pump_us < busy_pump_interval_us && now >= s.last_pump_us) return;
+    if (s.last_pump_us >= 0 && now - s.last_pump_us < busy_pump_interval_us && now >= s.last_pump_us) return false;
     s.last_pump_us = now;
     pump_host_events();
+    return true;
 }
 
 bool in_filter(const MSG& m, HWND hwnd, UINT low, UINT high) {
@@ -102,8 +103,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT low, UINT high, UINT flags) {
     if (!msg) return FALSE;
     State& s = state();
     if (session_end_requested()) run_session_end();
-    pump_host_events_if_due();
-    check_clock_jump();
+    // Each clock reading is a call: a busy poll (a dust pass) reads the monotonic clock once
+    // and looks for a jump of the computer's clock only as often as it asks the host.
+    const int64_t now = now_monotonic_us();
+    if (pump_host_events_if_due(now)) check_clock_jump();
     const bool remove = (flags & PM_REMOVE) != 0;
 
     if (take_from(s.posted, msg, hwnd, low, high, remove) ||
@@ -129,7 +132,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT low, UINT high, UINT flags) {
             return TRUE;
         }
     }
-    present_if_due();
+    present_if_due(now);
     return FALSE;
 }
 

@@ -187,7 +187,7 @@ void present_all();
 // Moves a top-level window's framebuffer into storage the screen shares, where the host
 // lends some for its size.
 void place_framebuffer(Window& window);
-void present_if_due();
+void present_if_due(int64_t now_us);
 void resize_surface(Window& window);
 
 // At each wait: trims the working set once the program has settled on its idle path.

@@ -29,8 +29,15 @@ protected:
     HDC hdc;
 };
 
-// Handles go round the whole table: every page of slots is made and freed again on the way,
-// and the objects that stay are still found, the deleted ones not.
+size_t pages_made() {
+    size_t made = 0;
+    for (const auto& page : object_table().pages) made += page != nullptr;
+    return made;
+}
+
+// Handles go round the whole table: every page of slots is made and freed again on the way
+// (only the stock objects', the kept pen's and the one being filled remain), and the objects
+// that stay are still found, the deleted ones not.
 TEST_F(GdiObjects, HandlesGoRoundTheTableAndLiveObjectsStayFound) {
     const size_t before = live_object_count();
     // Past the page the stock objects hold, so that the pen has a page to itself.
@@ -44,6 +51,7 @@ TEST_F(GdiObjects, HandlesGoRoundTheTableAndLiveObjectsStayFound) {
         EXPECT_TRUE(DeleteObject(brush));
         if (i % 97 == 0) stale.push_back(brush);
     }
+    EXPECT_LE(pages_made(), 3u);
     HPEN old = SelectObject(hdc, kept);
     ASSERT_TRUE(old);
     MoveTo(hdc, 0, 4);
