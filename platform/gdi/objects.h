@@ -106,7 +106,8 @@ struct GdiObject {
 // Handle values start above 0 (the null handle) and wrap within 16 bits. Freed handles are
 // reused only after the counter has gone round, so a stale handle rarely finds a new object.
 // The slots come in pages made when an object first lands in one and freed with its last
-// object, so the table costs what its live objects need, not 128 KB.
+// object (the page being filled once handles come from the next), so the table costs what
+// its live objects need, not 128 KB.
 struct ObjectTable {
     static constexpr size_t size = 0x4000;
     static constexpr size_t page_size = 256;
