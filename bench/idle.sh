@@ -2,12 +2,12 @@
 # The idle clock beside Debian's light analog clocks, `xclock -analog -update 1`, xarclock
 # and swisswatch, side by side in one run on one private Xvfb (windows that do not overlap):
 # CPU share of one core (from /proc/PID/task/*/schedstat), wake-ups per second (voluntary
-# context switches of all threads, with the preemptions beside them), resident and proportional memory (/proc/PID/smaps_rollup) over a
-# measuring window. Then the time from start to the first painted window, median and best of
+# context switches of all threads, with the preemptions beside them), resident and
+# proportional memory (/proc/PID/smaps_rollup) over a measuring window. Then the time from start to the first painted window, median and best of
 # seven, each program on a display of its own that is ended before the next.
 #   bench/idle.sh [build-dir] [seconds]   (defaults: build, 60)
-# With GOMI=n in the environment the clock starts with n specks of dust (a full pass is
-# drawn first; afterwards it is idle again).
+# With GOMI=n in the environment the clock starts with n specks of dust: a full pass is
+# drawn first and again with each minute's redraw of the face, which the window includes.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
