@@ -44,7 +44,7 @@ extern FaceGeometry faceGeometry;
 
 // Model units as pixels at the current scale, truncated toward zero.
 inline int Scaled(double modelUnits) {
-    return static_cast<int>(std::trunc(modelUnits * static_cast<double>(faceGeometry.scale)));
+    return static_cast<int>(modelUnits * static_cast<double>(faceGeometry.scale));
 }
 
 void BuildFacePoints();

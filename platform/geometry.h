@@ -9,6 +9,7 @@ namespace platform {
 struct Point {
     int x = 0;
     int y = 0;
+    friend constexpr bool operator==(const Point&, const Point&) = default;
 };
 
 struct Rect {

@@ -79,7 +79,15 @@ uint16_t create_object(ObjectData data, bool stock) {
                 t.filling = index;
             }
             if (!page) page = std::make_unique<ObjectTable::Page>();
-            page->slots[handle % ObjectTable::page_size] = std::make_unique<GdiObject>(GdiObject{std::move(data), stock, 0});
+            std::unique_ptr<GdiObject>& slot = page->slots[handle % ObjectTable::page_size];
+            if (t.spare) {
+                slot = std::move(t.spare);
+                slot->data = std::move(data);
+                slot->stock = stock;
+                slot->selections = 0;
+            } else {
+                slot = std::make_unique<GdiObject>(GdiObject{std::move(data), stock, 0});
+            }
             ++page->used;
             if (!stock) ++t.live;
             return handle;
@@ -105,7 +113,11 @@ void destroy_object(uint16_t handle) {
     }
     const size_t index = handle / ObjectTable::page_size;
     std::unique_ptr<ObjectTable::Page>& page = t.pages[index];
-    page->slots[handle % ObjectTable::page_size].reset();
+    // An object made and deleted at a time (a speck's pen) reuses the last one's memory.
+    std::unique_ptr<GdiObject>& slot = page->slots[handle % ObjectTable::page_size];
+    slot->data.emplace<PenObject>();
+    if (!t.spare) t.spare = std::move(slot);
+    slot.reset();
     // The page being filled stays, so that an object made and deleted at a time (a speck's
     // pen and context) does not make and free its page each time.
     if (--page->used == 0 && index != t.filling) page.reset();
@@ -129,11 +141,25 @@ void release_selection(const DcState& state) { adjust_selections(state, -1); }
 
 namespace {
 
-HDC create_dc(DeviceContext dc) {
+// What every DC starts with, as a common display DC has it after GetDC.
+DcState default_dc_state() {
     make_stock_objects();
-    dc.state.pen = HPEN(object_table().stock[BLACK_PEN]);
-    dc.state.brush = HBRUSH(object_table().stock[WHITE_BRUSH]);
-    dc.state.font = HFONT(object_table().stock[SYSTEM_FONT]);
+    const ObjectTable& t = object_table();
+    DcState state;
+    state.pen = HPEN(t.stock[BLACK_PEN]);
+    state.brush = HBRUSH(t.stock[WHITE_BRUSH]);
+    state.font = HFONT(t.stock[SYSTEM_FONT]);
+    return state;
+}
+
+bool same_selections(const DcState& a, const DcState& b) {
+    return a.pen == b.pen && a.brush == b.brush && a.font == b.font && a.bitmap == b.bitmap;
+}
+
+HDC create_dc(DeviceContext dc) {
+    const HBITMAP bitmap = dc.state.bitmap;
+    dc.state = default_dc_state();
+    dc.state.bitmap = bitmap;
     const DcState state = dc.state;
     const uint16_t handle = create_object(std::move(dc));
     if (handle) retain_selection(state);
@@ -143,10 +169,21 @@ HDC create_dc(DeviceContext dc) {
 }  // namespace
 
 HDC create_window_dc(Surface* surface, Point origin, Rect bounds) {
+    const Rect visible = bounds.intersect(surface ? surface->bounds() : Rect{});
+    ObjectTable& t = object_table();
+    if (t.kept_dc_count > 0) {
+        DeviceContext& dc = std::get<DeviceContext>(find_object(t.kept_dcs[--t.kept_dc_count])->data);
+        dc.kept = false;
+        dc.surface = surface;
+        dc.origin = origin;
+        dc.bounds = visible;
+        ++t.live;
+        return HDC(t.kept_dcs[t.kept_dc_count]);
+    }
     DeviceContext dc;
     dc.surface = surface;
     dc.origin = origin;
-    dc.bounds = bounds.intersect(surface ? surface->bounds() : Rect{});
+    dc.bounds = visible;
     return create_dc(std::move(dc));
 }
 
@@ -163,15 +200,36 @@ HDC create_memory_dc() {
     return hdc;
 }
 
-DeviceContext* find_dc(HDC hdc) { return find<DeviceContext>(hdc.value); }
+DeviceContext* find_dc(HDC hdc) {
+    DeviceContext* dc = find<DeviceContext>(hdc.value);
+    return dc && !dc->kept ? dc : nullptr;
+}
 
 void delete_dc(HDC hdc) {
     DeviceContext* dc = find_dc(hdc);
     if (!dc) return;
-    release_selection(dc->state);
     for (const DcState& saved : dc->saved) release_selection(saved);
     if (BitmapObject* bitmap = find<BitmapObject>(dc->state.bitmap.value)) --bitmap->selected_into;
-    destroy_object(hdc.value);
+    ObjectTable& t = object_table();
+    if (dc->memory || t.kept_dc_count == ObjectTable::kept_dc_limit) {
+        release_selection(dc->state);
+        destroy_object(hdc.value);
+        return;
+    }
+    // Kept: it holds the default selections while it waits.
+    const DcState fresh = default_dc_state();
+    if (!same_selections(dc->state, fresh)) {
+        release_selection(dc->state);
+        retain_selection(fresh);
+    }
+    dc->state = fresh;
+    dc->saved.clear();
+    dc->path = StrokePath{};
+    dc->surface = nullptr;
+    dc->kept = true;
+    t.kept_dcs[t.kept_dc_count++] = hdc.value;
+    PLATFORM_CHECK(t.live > 0);
+    --t.live;
 }
 
 HBITMAP create_bitmap(int width, int height, const uint32_t* pixels) {

@@ -86,6 +86,7 @@ struct DeviceContext {
     Point origin;
     Rect bounds;
     bool memory = false;
+    bool kept = false;  // given back and waiting for the next window DC: no lookup finds it
     DcState state;
     std::vector<DcState> saved;
     StrokePath path;
@@ -120,9 +121,16 @@ struct ObjectTable {
     uint16_t next = 1;
     size_t filling = 0;  // the page the last handle came from: kept while empty
     size_t live = 0;  // stock objects not counted
+    std::unique_ptr<GdiObject> spare;  // the last object freed, emptied, for the next one made
     std::array<uint16_t, stock_count> stock{};
     uint16_t stock_bitmap = 0;
     bool stock_made = false;
+    // Window DCs given back, kept in their slots with the default state for the next GetDC or
+    // BeginPaint, as the display's common DCs are: making a context afresh for each speck of
+    // dust cost more than drawing the speck.
+    static constexpr size_t kept_dc_limit = 4;
+    std::array<uint16_t, kept_dc_limit> kept_dcs{};
+    size_t kept_dc_count = 0;
 };
 
 // The running runtime's table.
@@ -142,7 +150,8 @@ T* find(uint16_t handle) {
 // Live objects, stock objects excepted: a test reads this to find leaks.
 size_t live_object_count();
 
-// Device contexts for USER: a window DC covers its client area.
+// Device contexts for USER: a window DC covers its client area. A window DC given back may
+// come again, with the same handle and its default state, from the next create_window_dc.
 HDC create_window_dc(Surface* surface, Point origin, Rect bounds);
 void delete_dc(HDC hdc);
 DeviceContext* find_dc(HDC hdc);

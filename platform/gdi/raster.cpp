@@ -121,8 +121,6 @@ LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point fro
         if (!box.empty()) damage.strips[damage.count++] = box;
         return damage;
     };
-    const Paint paint = Paint::solid(pixel);
-
     if (dy == 0 || dx == 0) {
         // Horizontal and vertical lines: one run, or one column.
         if (dy == 0) {
@@ -131,7 +129,7 @@ LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point fro
             const int x1 = std::min(dx > 0 ? to.x : from.x + 1, clip.right);
             if (x0 >= x1) return {};
             SpanList one{{from.y, x0, x1}};
-            return one_box(paint_spans(canvas, one, paint, rop2));
+            return one_box(paint_spans(canvas, one, Paint::solid(pixel), rop2));
         }
         if (from.x < clip.left || from.x >= clip.right) return {};
         const int y0 = std::max(dy > 0 ? from.y : to.y + 1, clip.top);

@@ -43,7 +43,12 @@ Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint
 // its pixels exactly and a small part of its box.
 struct LineDamage {
     static constexpr int max_strips = 32;
-    std::array<Rect, max_strips> strips{};
+    // Only the first count strips are set: zeroing all 32 cost a speck of dust more than
+    // drawing it.
+    LineDamage() {}
+    union {
+        std::array<Rect, max_strips> strips;
+    };
     int count = 0;
 };
 

@@ -13,9 +13,13 @@ State& state() {
 Window* find_window(HWND hwnd) {
     State* s = started_state();
     if (!s || !hwnd) return nullptr;
-    auto it = s->windows.find(hwnd.value);
-    if (it == s->windows.end() || it->second->destroyed) return nullptr;
-    return it->second.get();
+    if (hwnd.value != s->found_handle) {
+        auto it = s->windows.find(hwnd.value);
+        if (it == s->windows.end()) return nullptr;
+        s->found_handle = hwnd.value;
+        s->found = it->second.get();
+    }
+    return s->found->destroyed ? nullptr : s->found;
 }
 
 Window* find_top_level(host::WindowId host_window) {

@@ -112,6 +112,9 @@ struct State {
     std::unique_ptr<kernel::IniWatch> zone_watch;  // /etc/localtime, where the zone is pinned
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::unordered_map<uint16_t, std::unique_ptr<Window>> windows;  // by handle value
+    // The window found last: a dust pass asks for the same window at every speck.
+    uint16_t found_handle = 0;
+    Window* found = nullptr;
     uint16_t next_window = 1;
     std::vector<HWND> top_level;                   // z-order, topmost first
     std::deque<MSG> posted;

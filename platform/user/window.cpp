@@ -236,6 +236,7 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int
     // A top-level window the host cannot make is no window: CreateWindow fails before any message.
     if (!(style & WS_CHILD) && !open_host_window(w)) return nullptr;
     s.windows[handle] = std::move(owned);
+    if (s.found_handle == handle) s.found_handle = 0;
     if (!(style & WS_CHILD)) s.top_level.insert(s.top_level.begin(), w.handle);
 
     CREATESTRUCT cs;
@@ -317,6 +318,7 @@ BOOL DestroyWindow(HWND hwnd) {
         InvalidateRect(root->handle, nullptr, TRUE);
     }
     s.windows.erase(hwnd.value);
+    if (s.found_handle == hwnd.value) s.found_handle = 0;
     return TRUE;
 }
 

@@ -97,6 +97,72 @@ TEST_F(GdiObjects, CreateSelectDeleteLeavesTheCountWhereItWas) {
     }
 }
 
+// Window DCs given back wait for the next one: each comes again with every attribute at its
+// default, whatever the last holder left, and lets go of what that holder selected.
+TEST_F(GdiObjects, AWindowDcGivenBackComesAgainInItsDefaultState) {
+    const size_t before = live_object_count();
+    std::vector<HDC> given;
+    std::vector<HGDIOBJ> left_selected;
+    // More at once than are kept, so that some are made afresh and some deleted.
+    for (int i = 0; i < 7; ++i) {
+        HDC dc = create_window_dc(&surface, {1, 2}, surface.bounds());
+        ASSERT_TRUE(dc);
+        HPEN pen = CreatePen(PS_SOLID, 3, RGB(1, 2, 3));
+        HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+        SelectObject(dc, pen);
+        SaveDC(dc);
+        SelectObject(dc, brush);
+        SetROP2(dc, R2_NOTXORPEN);
+        SetBkColor(dc, RGB(7, 7, 7));
+        SetTextColor(dc, RGB(8, 8, 8));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextAlign(dc, TA_CENTER | TA_BASELINE);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowOrg(dc, 3, 4);
+        SetWindowExt(dc, 5, 6);
+        SetViewportOrg(dc, 7, 8);
+        SetViewportExt(dc, 9, 10);
+        MoveTo(dc, 11, 12);
+        given.push_back(dc);
+        left_selected.push_back(HGDIOBJ(pen));
+        left_selected.push_back(HGDIOBJ(brush));
+    }
+    for (HDC dc : given) delete_dc(dc);
+    for (HDC dc : given) EXPECT_EQ(find_dc(dc), nullptr);
+    EXPECT_EQ(GetCurrentPosition(given[0]), 0u);
+    for (HGDIOBJ object : left_selected) EXPECT_TRUE(DeleteObject(object));
+    EXPECT_EQ(live_object_count(), before);
+
+    for (int i = 0; i < 7; ++i) {
+        Surface other;
+        other.resize(8, 8, 0);
+        HDC dc = create_window_dc(&other, {0, 0}, Rect{2, 2, 20, 20});
+        const DeviceContext* c = find_dc(dc);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->surface, &other);
+        EXPECT_EQ(c->bounds, (Rect{2, 2, 8, 8}));
+        const DcState& s = c->state;
+        EXPECT_EQ(s.pen, HPEN(GetStockObject(BLACK_PEN)));
+        EXPECT_EQ(s.brush, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_EQ(s.font, HFONT(GetStockObject(SYSTEM_FONT)));
+        EXPECT_EQ(s.rop2, R2_COPYPEN);
+        EXPECT_EQ(s.bk_color, RGB(255, 255, 255));
+        EXPECT_EQ(s.text_color, RGB(0, 0, 0));
+        EXPECT_EQ(s.bk_mode, OPAQUE);
+        EXPECT_EQ(s.text_align, static_cast<UINT>(TA_LEFT | TA_TOP));
+        EXPECT_EQ(s.map_mode, MM_TEXT);
+        EXPECT_EQ(s.window_org, (Point{0, 0}));
+        EXPECT_EQ(s.window_ext, (Point{1, 1}));
+        EXPECT_EQ(s.viewport_org, (Point{0, 0}));
+        EXPECT_EQ(s.viewport_ext, (Point{1, 1}));
+        EXPECT_EQ(s.current_position, (Point{0, 0}));
+        EXPECT_TRUE(c->saved.empty());
+        EXPECT_EQ(RestoreDC(dc, -1), FALSE);
+        delete_dc(dc);
+    }
+    EXPECT_EQ(live_object_count(), before);
+}
+
 }  // namespace
 
 namespace {
