@@ -4,5 +4,12 @@
 
 #include <cstdint>
 
-int NextRandom();
-void SeedRandom(uint16_t seed);
+#include "clock/state.h"
+
+// Inline: each speck of dust draws eleven.
+inline int NextRandom() {
+    clockState.randomState = clockState.randomState * 1103515245u + 12345u;
+    return static_cast<int>((clockState.randomState >> 16) & 0x7FFF);
+}
+
+inline void SeedRandom(uint16_t seed) { clockState.randomState = seed; }

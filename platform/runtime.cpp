@@ -35,7 +35,10 @@ struct Runtime {
 Runtime* current = nullptr;
 
 Runtime& runtime() {
-    if (!current) current = new Runtime;
+    if (!current) {
+        current = new Runtime;
+        gdi::detail::table = &current->objects;
+    }
     return *current;
 }
 
@@ -49,6 +52,7 @@ void start_runtime(std::unique_ptr<host::Host> host) {
     Runtime& r = runtime();
     r.user = std::make_unique<user::State>();
     user::State& s = *r.user;
+    user::detail::started = &s;
     s.host = std::move(host);
     s.wall_minus_monotonic_us = s.host->wall_clock_us() - s.host->monotonic_us();
     r.wall_clock = host_wall_clock;
@@ -65,9 +69,11 @@ void stop_runtime() {
         }
     }
     // USER first, while the GDI objects its windows hold are still there.
+    user::detail::started = nullptr;
     current->user.reset();
     delete current;
     current = nullptr;
+    gdi::detail::table = nullptr;
 }
 
 host::Host* current_host() { return current && current->user ? current->user->host.get() : nullptr; }
@@ -101,12 +107,13 @@ int run_program(WinMainFunction win_main, int show) {
 }
 
 namespace user {
-State* started_state() { return current ? current->user.get() : nullptr; }
+State* detail::started = nullptr;
 ResourceTables& resource_tables() { return runtime().resources; }
 }  // namespace user
 
 namespace gdi {
-ObjectTable& object_table() { return runtime().objects; }
+ObjectTable* detail::table = nullptr;
+ObjectTable& detail::make_table() { return runtime().objects; }
 std::unique_ptr<FontEngine, FontEngineDeleter>& font_engine_slot() { return runtime().fonts; }
 }  // namespace gdi
 

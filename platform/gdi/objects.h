@@ -133,8 +133,13 @@ struct ObjectTable {
     size_t kept_dc_count = 0;
 };
 
-// The running runtime's table.
-ObjectTable& object_table();
+// The running runtime's table, made with the runtime. Inline: every handle is looked up
+// in it, several times a speck of dust.
+namespace detail {
+extern ObjectTable* table;  // the runtime's, set when the runtime is made
+ObjectTable& make_table();  // makes the runtime
+}
+inline ObjectTable& object_table() { return detail::table ? *detail::table : detail::make_table(); }
 
 // Creates an object and returns its 16-bit handle value, 0 when the table is full.
 uint16_t create_object(ObjectData data, bool stock = false);

@@ -4,11 +4,6 @@
 
 namespace platform::user {
 
-State& state() {
-    State* started = started_state();
-    PLATFORM_CHECK(started != nullptr);  // USER needs a runtime started on a host
-    return *started;
-}
 
 Window* find_window(HWND hwnd) {
     State* s = started_state();

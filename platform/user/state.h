@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/check.h"
 #include "platform/gdi/surface.h"
 #include "platform/geometry.h"
 #include "platform/host/host.h"
@@ -142,8 +143,15 @@ struct State {
 };
 
 // The state of the runtime started on a host; state() stops the program when none is.
-State* started_state();
-State& state();
+// Inline: a dust pass asks for it a dozen times a speck.
+namespace detail {
+extern State* started;  // set and cleared by the runtime
+}
+inline State* started_state() { return detail::started; }
+inline State& state() {
+    PLATFORM_CHECK(detail::started != nullptr);  // USER needs a runtime started on a host
+    return *detail::started;
+}
 
 // The window behind a handle, or null for a bad or destroyed handle.
 Window* find_window(HWND hwnd);
