@@ -15,10 +15,9 @@ constexpr int64_t busy_present_interval_us = 100000;
 Rect to_rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT to_win(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// The part of the root's framebuffer a window's client area may draw on: its client area
-// clipped by every parent's client area.
-Rect visible_client_on_surface(const Window& w) {
-    Point origin = client_origin_on_surface(w);
+// The part of the root's framebuffer a window's client area may draw on: its client area,
+// whose (0, 0) lies at origin, clipped by every parent's client area.
+Rect visible_client_on_surface(const Window& w, Point origin) {
     Rect visible = client_rect(w).offset(origin.x, origin.y);
     for (const Window* parent = find_window(w.parent); parent && (w.style & WS_CHILD);
          parent = (parent->style & WS_CHILD) ? find_window(parent->parent) : nullptr) {
@@ -28,11 +27,13 @@ Rect visible_client_on_surface(const Window& w) {
     return visible;
 }
 
-HDC client_dc(Window& w, const Rect& clip_client) {
+// A DC on the client area, clipped to clip_client too unless it is null.
+HDC client_dc(Window& w, const Rect* clip_client) {
     Window* root = root_of(&w);
     if (!root) return nullptr;
-    Point origin = client_origin_on_surface(w);
-    Rect bounds = visible_client_on_surface(w).intersect(clip_client.offset(origin.x, origin.y));
+    const Point origin = client_origin_on_surface(w);
+    Rect bounds = visible_client_on_surface(w, origin);
+    if (clip_client) bounds = bounds.intersect(clip_client->offset(origin.x, origin.y));
     return gdi::create_window_dc(&root->surface, origin, bounds);
 }
 
@@ -122,7 +123,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     if (!w) return FALSE;
     // Asked to, the background of an update marked for erasing is erased now, not at BeginPaint.
     if (erase && w->erase_pending && !w->update.empty()) {
-        if (HDC hdc = client_dc(*w, w->update)) {
+        if (HDC hdc = client_dc(*w, &w->update)) {
             if (SendMessage(hwnd, WM_ERASEBKGND, hdc.value, 0)) w->erase_pending = false;
             gdi::delete_dc(hdc);
         }
@@ -138,7 +139,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     const bool erase = w->erase_pending;
     w->update = {};
     w->erase_pending = false;
-    HDC hdc = client_dc(*w, area);
+    HDC hdc = client_dc(*w, &area);
     paint->hdc = hdc;
     paint->rcPaint = to_win(area);
     paint->fErase = FALSE;
@@ -155,7 +156,7 @@ void EndPaint(HWND, const PAINTSTRUCT* paint) {
 HDC GetDC(HWND hwnd) {
     Window* w = find_window(hwnd);
     if (!w) return nullptr;
-    return client_dc(*w, client_rect(*w));
+    return client_dc(*w, nullptr);
 }
 
 int ReleaseDC(HWND, HDC hdc) {

@@ -31,6 +31,7 @@ bool in_filter(const MSG& m, HWND hwnd, UINT low, UINT high) {
 }
 
 bool take_from(std::deque<MSG>& queue, MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
+    if (queue.empty()) return false;  // the common case, and cheaper than a deque's iterators
     auto it = std::find_if(queue.begin(), queue.end(),
                            [&](const MSG& m) { return in_filter(m, hwnd, low, high); });
     if (it == queue.end()) return false;
