@@ -125,7 +125,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT low, UINT high, UINT flags) {
         return TRUE;
     }
     Timer* timer = nullptr;
-    if (timer_due_now(hwnd, &timer)) {
+    if (timer_due_now(hwnd, &timer, now)) {
         MSG m = make_message(timer->hwnd, WM_TIMER, timer->id, timer->proc ? static_cast<LPARAM>(timer->id) : 0);
         if (in_filter(m, hwnd, low, high)) {
             *msg = m;
@@ -154,7 +154,7 @@ void WaitMessage() {
         check_ini_change();
         Timer* timer = nullptr;
         if (!s.posted.empty() || !s.input.empty() || s.quit_code || window_to_paint(nullptr) ||
-            timer_due_now(nullptr, &timer)) {
+            timer_due_now(nullptr, &timer, s.last_pump_us)) {
             if (waited) s.woke_us = s.last_pump_us;
             return;
         }

@@ -205,7 +205,8 @@ void resize_surface(Window& window);
 void trim_working_set_when_settled(State& s);
 
 // Timers.
-bool timer_due_now(HWND filter, Timer** timer);
+// now_monotonic is the monotonic clock as just read; see timer.cpp for the wall clock.
+bool timer_due_now(HWND filter, Timer** timer, int64_t now_monotonic);
 int64_t microseconds_to_next_timer();  // -1 when no timer runs
 void retire_timers_of(HWND hwnd);
 void check_clock_jump();

@@ -36,11 +36,31 @@ void schedule(Timer& t) {
 
 int64_t now_for(const Timer& t) { return t.whole_seconds ? now_wall_us() : now_monotonic_us(); }
 
+// The wall clock is read only when its estimate from the monotonic time (by the offset
+// check_clock_jump saw last) is this near a timer's due time: a busy loop (a dust pass)
+// asks at every turn, and the estimate may be off by what passed between two clock reads.
+constexpr int64_t wall_read_margin_us = 2000;
+
 // Marks due timers as fired (one pending WM_TIMER each, as Windows coalesces them) and
 // schedules their next period.
-void collect_due_timers() {
-    for (Timer& t : state().timers) {
-        const int64_t now = now_for(t);
+void collect_due_timers(int64_t now_monotonic) {
+    State& s = state();
+    const int64_t wall_estimate = now_monotonic + s.wall_minus_monotonic_us;
+    int64_t wall = 0;
+    bool wall_read = false;
+    for (Timer& t : s.timers) {
+        int64_t now = now_monotonic;
+        if (t.whole_seconds) {
+            const int64_t ahead = t.due_us - wall_estimate;
+            if (ahead > wall_read_margin_us && ahead <= static_cast<int64_t>(t.period_ms) * 1000 + lock_offset_us) {
+                continue;  // not due yet, and the clock did not go back
+            }
+            if (!wall_read) {
+                wall = now_wall_us();
+                wall_read = true;
+            }
+            now = wall;
+        }
         if (t.whole_seconds && t.due_us - now > static_cast<int64_t>(t.period_ms) * 1000 + lock_offset_us) {
             schedule(t);  // the clock went back: lock to the new second
         }
@@ -85,8 +105,8 @@ BOOL KillTimer(HWND hwnd, UINT id) {
 
 namespace platform::user {
 
-bool timer_due_now(HWND filter, Timer** timer) {
-    collect_due_timers();
+bool timer_due_now(HWND filter, Timer** timer, int64_t now_monotonic) {
+    collect_due_timers(now_monotonic);
     for (Timer& t : state().timers) {
         if (t.fired && (!filter || t.hwnd == filter)) {
             *timer = &t;

@@ -7,6 +7,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/host/headless_host.h"
 #include "platform/runtime.h"
+#include "platform/user/state.h"
 #include "platform/win16.h"
 #include "tests/support/platform_run.h"
 #include "tests/support/private_environment.h"
@@ -106,6 +107,26 @@ TEST_F(UserCore, SecondTimersLandJustAfterTheBoundaryAndRelockAfterJumps) {
             EXPECT_EQ(probe.timer_wall_us[i] - probe.timer_wall_us[i - 1], 1000000) << "no skipped or doubled second";
         }
     }
+}
+
+// A busy loop judges a second's timer by the wall clock estimated from the monotonic one.
+// An estimate gone stale (its offset read just before the clock was set back a little)
+// fires nothing early: the timer goes off only once the wall clock itself is there.
+TEST_F(UserCore, AStaleWallClockEstimateFiresNoSecondTimerEarly) {
+    PlatformRun run([] {
+        probe = Probe{};
+        probe.hwnd = CreateProbe(nullptr);
+        SetTimer(probe.hwnd, 1, 1000, nullptr);
+        platform::user::State& s = platform::user::state();
+        const int64_t monotonic = s.host->monotonic_us();
+        const int64_t due = s.timers.at(0).due_us;
+        if (due - s.host->wall_clock_us() < 100000) return -1;  // the start is half-way through a second
+        s.wall_minus_monotonic_us = due + 1000 - monotonic;
+        s.last_pump_us = monotonic;  // no look at the host, so no fresh offset either
+        MSG msg;
+        return PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) ? 1 : 0;
+    });
+    EXPECT_EQ(run.end_session(), 0);
 }
 
 TEST_F(UserCore, TimersAreLimitedAndKilled) {
