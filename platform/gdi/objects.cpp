@@ -51,6 +51,9 @@ void make_stock_objects() {
     bitmap.surface.dirty.clear();
     bitmap.monochrome = true;
     t.stock_bitmap = create_object(std::move(bitmap), true);
+    t.default_state.pen = HPEN(t.stock[BLACK_PEN]);
+    t.default_state.brush = HBRUSH(t.stock[WHITE_BRUSH]);
+    t.default_state.font = HFONT(t.stock[SYSTEM_FONT]);
 }
 
 void adjust_selections(const DcState& state, int delta) {
@@ -142,14 +145,9 @@ void release_selection(const DcState& state) { adjust_selections(state, -1); }
 namespace {
 
 // What every DC starts with, as a common display DC has it after GetDC.
-DcState default_dc_state() {
+const DcState& default_dc_state() {
     make_stock_objects();
-    const ObjectTable& t = object_table();
-    DcState state;
-    state.pen = HPEN(t.stock[BLACK_PEN]);
-    state.brush = HBRUSH(t.stock[WHITE_BRUSH]);
-    state.font = HFONT(t.stock[SYSTEM_FONT]);
-    return state;
+    return object_table().default_state;
 }
 
 bool same_selections(const DcState& a, const DcState& b) {
@@ -217,7 +215,7 @@ void delete_dc(HDC hdc) {
         return;
     }
     // Kept: it holds the default selections while it waits.
-    const DcState fresh = default_dc_state();
+    const DcState& fresh = default_dc_state();
     if (!same_selections(dc->state, fresh)) {
         release_selection(dc->state);
         retain_selection(fresh);

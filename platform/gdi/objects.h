@@ -125,6 +125,7 @@ struct ObjectTable {
     std::array<uint16_t, stock_count> stock{};
     uint16_t stock_bitmap = 0;
     bool stock_made = false;
+    DcState default_state;  // a new DC's, with the stock pen, brush and font: made with them
     // Window DCs given back, kept in their slots with the default state for the next GetDC or
     // BeginPaint, as the display's common DCs are: making a context afresh for each speck of
     // dust cost more than drawing the speck.
