@@ -170,13 +170,14 @@ HDC create_window_dc(Surface* surface, Point origin, Rect bounds) {
     const Rect visible = bounds.intersect(surface ? surface->bounds() : Rect{});
     ObjectTable& t = object_table();
     if (t.kept_dc_count > 0) {
-        DeviceContext& dc = std::get<DeviceContext>(find_object(t.kept_dcs[--t.kept_dc_count])->data);
+        const uint16_t handle = t.kept_dcs[--t.kept_dc_count];
+        DeviceContext& dc = std::get<DeviceContext>(find_object(handle)->data);
         dc.kept = false;
         dc.surface = surface;
         dc.origin = origin;
         dc.bounds = visible;
         ++t.live;
-        return HDC(t.kept_dcs[t.kept_dc_count]);
+        return HDC(handle);
     }
     DeviceContext dc;
     dc.surface = surface;

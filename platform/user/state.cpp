@@ -4,7 +4,6 @@
 
 namespace platform::user {
 
-
 Window* find_window(HWND hwnd) {
     State* s = started_state();
     if (!s || !hwnd) return nullptr;
