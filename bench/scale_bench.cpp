@@ -35,3 +35,32 @@ void BM_EnlargeSecondHandDamageAt3(benchmark::State& state) {
 BENCHMARK(BM_EnlargeSecondHandDamageAt3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A second's change at 3840 x 2160 at scale 1 as the clock meets it: the surface's rows, their
+// pages and the page tables have left the caches during the second of sleep. The old hand is
+// inverted away and the new one in, each about 1000 rows long and steep.
+void BM_SecondHandOnAColdSurface3840x2160(benchmark::State& state) {
+    constexpr int width = 3840, height = 2160;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xC0C0C0);
+    std::vector<uint32_t> other(size_t{64} << 20 >> 2, 1);  // more than the caches hold
+    const platform::gdi::Canvas canvas{pixels.data(), width, height, width};
+    const platform::Point centre{1920, 1080};
+    const platform::Point tips[] = {{1920 + 104, 86}, {1920 + 207, 92}};
+    uint32_t sink = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 16) sink += ++other[i];
+        state.ResumeTiming();
+        for (const platform::Point tip : tips) {
+            const auto damage = platform::gdi::draw_thin_line(canvas, canvas.bounds(), centre, tip, 0, R2_NOTXORPEN);
+            benchmark::DoNotOptimize(damage.count);
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+}
+// A fixed count: each iteration first spends some milliseconds untimed, emptying the caches.
+BENCHMARK(BM_SecondHandOnAColdSurface3840x2160)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
