@@ -3,6 +3,8 @@
 // so the parts know nothing of each other and a fresh runtime leaves nothing of the last.
 #include "platform/runtime.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "platform/check.h"
@@ -85,6 +87,10 @@ std::vector<HWND> top_level_windows() {
 HINSTANCE program_instance() { return HINSTANCE(uint16_t{1}); }
 
 int run_program(WinMainFunction win_main, int show) {
+    // Blocks of a few megabytes (a large window's framebuffer) come from mappings of their
+    // own, not from the heap, however the heap has grown: the huge-page advice a surface asks
+    // for then ends with it.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // The signals must be ours before any host library installs handlers of its own.
     user::install_session_signals();
     // Reading the font configuration takes longer than connecting to the screen: both at once.

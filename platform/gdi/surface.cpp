@@ -1,11 +1,36 @@
 #include "platform/gdi/surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform::gdi {
 
 namespace {
+
+// A surface this large (a maximised window's framebuffer at 2x and 3x) asks for transparent
+// huge pages where the system gives them on request: a steep line on a wide surface is on a
+// new page at every row, and each page walk can cost more than the pixel it finds.
+constexpr size_t huge_surface_bytes = size_t{4} << 20;
+constexpr uintptr_t huge_page_bytes = uintptr_t{2} << 20;
+
+// Storage of count pixels of fill, the advice given before the first touch. The program's
+// start has blocks this large come from their own mappings (see run_program()), so the advice
+// goes with the storage.
+std::vector<uint32_t> make_storage(size_t count, uint32_t fill) {
+    std::vector<uint32_t> storage;
+    if (count * sizeof(uint32_t) >= huge_surface_bytes) {
+        storage.reserve(count);
+        const auto begin = reinterpret_cast<uintptr_t>(storage.data());
+        const uintptr_t first = (begin + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+        const uintptr_t last = (begin + count * sizeof(uint32_t)) & ~(huge_page_bytes - 1);
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    storage.assign(count, fill);
+    return storage;
+}
 
 int64_t area(const Rect& r) { return static_cast<int64_t>(r.width()) * r.height(); }
 
@@ -46,7 +71,7 @@ void DirtyRegion::add(const Rect& rect) {
 void Surface::resize(int new_width, int new_height, uint32_t fill) {
     new_width = std::max(new_width, 0);
     new_height = std::max(new_height, 0);
-    std::vector<uint32_t> next(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), fill);
+    std::vector<uint32_t> next = make_storage(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), fill);
     const int keep_w = std::min(width, new_width);
     const int keep_h = std::min(height, new_height);
     const uint32_t* old = data();
