@@ -2,6 +2,7 @@
 // boundary, so a clock's second hand moves when the real second changes; it re-locks when
 // the computer's clock is set.
 #include <algorithm>
+#include <optional>
 
 #include "platform/user/state.h"
 
@@ -46,23 +47,17 @@ constexpr int64_t wall_read_margin_us = 2000;
 void collect_due_timers(int64_t now_monotonic) {
     State& s = state();
     const int64_t wall_estimate = now_monotonic + s.wall_minus_monotonic_us;
-    int64_t wall = 0;
-    bool wall_read = false;
+    std::optional<int64_t> wall;
     for (Timer& t : s.timers) {
+        // Further ahead than this, a second's timer was scheduled before the clock went back.
+        const int64_t furthest = static_cast<int64_t>(t.period_ms) * 1000 + lock_offset_us;
         int64_t now = now_monotonic;
         if (t.whole_seconds) {
             const int64_t ahead = t.due_us - wall_estimate;
-            if (ahead > wall_read_margin_us && ahead <= static_cast<int64_t>(t.period_ms) * 1000 + lock_offset_us) {
-                continue;  // not due yet, and the clock did not go back
-            }
-            if (!wall_read) {
-                wall = now_wall_us();
-                wall_read = true;
-            }
-            now = wall;
-        }
-        if (t.whole_seconds && t.due_us - now > static_cast<int64_t>(t.period_ms) * 1000 + lock_offset_us) {
-            schedule(t);  // the clock went back: lock to the new second
+            if (ahead > wall_read_margin_us && ahead <= furthest) continue;  // not due, nor went back
+            if (!wall) wall = now_wall_us();
+            now = *wall;
+            if (t.due_us - now > furthest) schedule(t);  // the clock went back: lock to the new second
         }
         if (now >= t.due_us) {
             t.fired = true;
