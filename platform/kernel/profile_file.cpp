@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,10 @@ namespace {
 constexpr mode_t NEW_FILE_MODE = 0600;
 // Larger than any settings file a program of ours writes; such a file is not ours to parse.
 constexpr off_t LARGEST_PROFILE = 1 << 20;
-constexpr int LOCK_WAIT_MS = 500;  // far longer than any save of ours holds the lock
+// Far longer than a save of ours holds the lock, even with its fsync on a busy disk or with
+// another clock's saves one after another; timed by the clock, so that it bounds the real time
+// a save can hang.
+constexpr std::chrono::milliseconds LOCK_WAIT{2000};
 constexpr int LOCK_POLL_MS = 5;
 constexpr const char* TOO_LARGE = "larger than any settings file (1 MB): read as empty and never written";
 
@@ -197,13 +201,14 @@ std::optional<std::string> replacement_target(const std::string& path) {
 // Waits a bounded time for the exclusive lock: another clock holds it only for one save, and
 // a program that holds it for good must not hang a save (nor the end of a session) with it.
 bool take_lock(int fd, std::string& why) {
-    for (int waited_ms = 0;; waited_ms += LOCK_POLL_MS) {
+    const auto give_up = std::chrono::steady_clock::now() + LOCK_WAIT;
+    for (;;) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno != EWOULDBLOCK && errno != EINTR) {
             why = std::string("not saved: ") + std::strerror(errno);
             return false;
         }
-        if (waited_ms >= LOCK_WAIT_MS) {
+        if (std::chrono::steady_clock::now() >= give_up) {
             why = "not saved: another program keeps it locked";
             return false;
         }
