@@ -104,6 +104,11 @@ BOOL LineTo(HDC hdc, int x, int y) {
         path.end = to;
         spans = exclude_and_record(spans, path);
     }
-    target.touched(paint_spans(target.canvas, spans, Paint::solid(pixel), dc.state.rop2));
+    if (paint_spans(target.canvas, spans, Paint::solid(pixel), dc.state.rop2).empty()) return TRUE;
+    // A few bands, each at least twice the pen's width down: a long slanted stroke (an old
+    // hand painted over) is a fraction of its box, and a minute's redraw stays a few dozen
+    // rectangles.
+    const LineDamage damage = stroke_strips(spans, 2 * width, 4);
+    for (int i = 0; i < damage.count; ++i) target.touched(damage.strips[i]);
     return TRUE;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/check.h"
 #include "platform/gdi/rop.h"
+#include "platform/win16/gdi.h"
 
 namespace platform::gdi {
 
@@ -90,6 +91,16 @@ Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint
     const Rect touched = spans_bounds(spans);
     PLATFORM_CHECK(touched.left >= 0 && touched.top >= 0 && touched.right <= canvas.width &&
                    touched.bottom <= canvas.height);
+    if (rop2 == R2_COPYPEN && !paint.patterned) {
+        Rect changed;
+        for (const Span& s : spans) {
+            uint32_t* row = canvas.row(s.y);
+            if (std::all_of(row + s.x0, row + s.x1, [&](uint32_t p) { return p == paint.color; })) continue;
+            std::fill(row + s.x0, row + s.x1, paint.color);
+            changed = changed.unite({s.x0, s.y, s.x1, s.y + 1});
+        }
+        return changed;
+    }
     with_rop2(rop2, [&](auto code) {
         for (const Span& s : spans) {
             paint_run<decltype(code)::value>(canvas.row(s.y), s.x0, s.x1, paint, paint.pattern_row(s.y));
@@ -108,6 +119,23 @@ Rect spans_bounds(const SpanList& spans) {
         r.bottom = std::max(r.bottom, s.y + 1);
     }
     return r;
+}
+
+LineDamage stroke_strips(const SpanList& spans, int min_side, int max_bands) {
+    LineDamage damage;
+    if (spans.empty()) return damage;
+    const Rect bounds = spans_bounds(spans);
+    const int64_t rows = bounds.height();
+    const int64_t side = std::max<int64_t>(min_side, min_strip_side);
+    const int64_t strips =
+        std::clamp<int64_t>(std::min<int64_t>(rows, bounds.width()) / side, 1, std::min(max_bands, LineDamage::max_strips));
+    damage.count = static_cast<int>(strips);
+    for (int s = 0; s < damage.count; ++s) damage.strips[s] = Rect{};
+    for (const Span& span : spans) {
+        Rect& strip = damage.strips[(span.y - bounds.top) * strips / rows];
+        strip = strip.unite({span.x0, span.y, span.x1, span.y + 1});
+    }
+    return damage;
 }
 
 LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point from, Point to, uint32_t pixel,

@@ -36,7 +36,8 @@ struct Span {
 using SpanList = std::vector<Span>;
 
 // Applies the raster operation of paint to every pixel of the spans and returns the
-// rectangle they cover. The spans must already lie inside the canvas.
+// rectangle of those it changed: a plain colour copied over itself (a face's marks drawn
+// again each minute) is no damage. The spans must already lie inside the canvas.
 Rect paint_spans(const Canvas& canvas, const SpanList& spans, const Paint& paint, int rop2);
 
 // What a line touched: its box, or a few strips along a long slanted line, which cover
@@ -51,6 +52,11 @@ struct LineDamage {
     };
     int count = 0;
 };
+
+// The damage of a stroke's spans, given row by row from the top: at most max_bands bands of
+// rows, each no shorter than min_side across or down, each the box of its spans, so that a
+// long slanted stroke is not its whole box.
+LineDamage stroke_strips(const SpanList& spans, int min_side, int max_bands);
 
 // A one-pixel line, Bresenham stepping along the major axis: lights |major delta| pixels
 // from `from`, `to` itself excluded. Returns the rectangles touched.

@@ -128,25 +128,30 @@ TEST_F(LineCanvas, ClippedLinesLightExactlyTheUnclippedPixelsInsideTheClip) {
 }
 
 // A long slanted line's damage is a few strips that hold every pixel it lit and a small part
-// of its box; a short or straight one is its box. Clipped lines too.
+// of its box; a short or straight one is its box. Clipped lines and wide strokes too.
 TEST_F(LineCanvas, LineDamageIsAFewStripsCoveringEveryLitPixel) {
     struct Case {
         const char* situation;
         int x0, y0, x1, y1;
         Rect clip;
+        int width;
         size_t strips;
         double most_of_box;  // the strips' area at most this share of the line's box
     };
     const Case cases[] = {
-        {"a diagonal second hand", 300, 300, 20, 10, {}, 17, 0.1},
-        {"steep, up and left", 310, 5, 290, 290, {}, 1, 1.0},
-        {"shallow, down and right", 3, 40, 305, 200, {}, 10, 0.15},
-        {"clipped at both ends", -100, -80, 500, 380, {40, 30, 260, 250}, 10, 0.15},
-        {"short", 10, 10, 30, 25, {}, 1, 1.0},
-        {"horizontal", 0, 150, 320, 150, {}, 1, 1.0},
+        {"a diagonal second hand", 300, 300, 20, 10, {}, 1, 17, 0.1},
+        {"steep, up and left", 310, 5, 290, 290, {}, 1, 1, 1.0},
+        {"shallow, down and right", 3, 40, 305, 200, {}, 1, 10, 0.15},
+        {"clipped at both ends", -100, -80, 500, 380, {40, 30, 260, 250}, 1, 10, 0.15},
+        {"short", 10, 10, 30, 25, {}, 1, 1, 1.0},
+        {"horizontal", 0, 150, 320, 150, {}, 1, 1, 1.0},
+        {"an old hand painted over", 300, 300, 20, 10, {}, 2, 4, 0.3},
+        {"a wide shallow stroke, clipped", -100, 300, 420, 60, {0, 0, 320, 250}, 7, 4, 0.35},
+        {"a wide short stroke", 10, 10, 30, 25, {}, 5, 1, 1.0},
     };
     for (const Case& c : cases) {
         open(320, 320, c.clip);
+        if (c.width > 1) use_pen(PS_SOLID, c.width, RGB(0, 0, 0));
         line(c.x0, c.y0, c.x1, c.y1);
         const std::vector<Rect>& rects = surface.dirty.rects();
         EXPECT_EQ(rects.size(), c.strips) << c.situation;
@@ -164,6 +169,25 @@ TEST_F(LineCanvas, LineDamageIsAFewStripsCoveringEveryLitPixel) {
         delete_dc(hdc);
         hdc = nullptr;
     }
+}
+
+// The screen already shows a colour copied over itself: a face's marks drawn again each
+// minute must not send the whole ring to the server.
+TEST_F(LineCanvas, AColourCopiedOverItselfIsNoDamage) {
+    open(64, 64);
+    const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    const HBRUSH previous = SelectObject(hdc, black);
+    use_pen(PS_SOLID, 3, RGB(0, 0, 0));
+    for (int pass = 0; pass < 2; ++pass) {
+        surface.dirty.clear();
+        Rectangle(hdc, 4, 4, 20, 20);
+        line(30, 5, 60, 50);
+        EXPECT_EQ(surface.dirty.empty(), pass == 1) << "pass " << pass;
+    }
+    Rectangle(hdc, 4, 12, 20, 30);  // its top half over the first; the pen straddles the edges
+    ASSERT_EQ(surface.dirty.rects().size(), 1u);
+    EXPECT_EQ(surface.dirty.rects().front(), (Rect{3, 21, 21, 31})) << "only the rows that changed";
+    DeleteObject(SelectObject(hdc, previous));
 }
 
 TEST_F(LineCanvas, WideRoundEndedStrokesMatchTheGolden) {
