@@ -127,8 +127,8 @@ LineDamage stroke_strips(const SpanList& spans, int min_side, int max_bands) {
     const Rect bounds = spans_bounds(spans);
     const int64_t rows = bounds.height();
     const int64_t side = std::max<int64_t>(min_side, min_strip_side);
-    const int64_t strips =
-        std::clamp<int64_t>(std::min<int64_t>(rows, bounds.width()) / side, 1, std::min(max_bands, LineDamage::max_strips));
+    const int64_t most = std::min(max_bands, LineDamage::max_strips);
+    const int64_t strips = std::clamp<int64_t>(std::min<int64_t>(rows, bounds.width()) / side, 1, most);
     damage.count = static_cast<int>(strips);
     for (int s = 0; s < damage.count; ++s) damage.strips[s] = Rect{};
     for (const Span& span : spans) {
