@@ -22,7 +22,8 @@ FontFace* dc_font(const DeviceContext& dc) {
     return &font_face(mapped, device);
 }
 
-// Blends coverage of a glyph in colour onto the canvas, clipped.
+// Blends coverage of a glyph in colour onto the canvas, clipped. Returns the box of the
+// pixels it changed: a readout drawn again over itself (the date, each minute) is no damage.
 Rect draw_glyph(const Canvas& canvas, const Rect& clip, const Glyph& g, int x, int y, uint32_t color) {
     const Rect box = Rect::from_size(x, y, g.width, g.height);
     const Rect visible = box.intersect(clip);
@@ -30,25 +31,32 @@ Rect draw_glyph(const Canvas& canvas, const Rect& clip, const Glyph& g, int x, i
     const uint32_t cr = (color >> 16) & 0xFF;
     const uint32_t cg = (color >> 8) & 0xFF;
     const uint32_t cb = color & 0xFF;
+    Rect changed;
     for (int py = visible.top; py < visible.bottom; ++py) {
         uint32_t* row = canvas.row(py);
         const uint8_t* cover = g.coverage.data() + static_cast<size_t>(py - y) * static_cast<size_t>(g.width) - x;
+        int first = visible.right;
+        int last = visible.left - 1;
         for (int px = visible.left; px < visible.right; ++px) {
             const uint32_t a = cover[px];
             if (a == 0) continue;
-            if (a == 255) {
-                row[px] = color;
-                continue;
+            uint32_t value = color;
+            if (a != 255) {
+                const uint32_t d = row[px];
+                const uint32_t na = 255 - a;
+                const uint32_t r = (((d >> 16) & 0xFF) * na + cr * a + 127) / 255;
+                const uint32_t gg = (((d >> 8) & 0xFF) * na + cg * a + 127) / 255;
+                const uint32_t b = ((d & 0xFF) * na + cb * a + 127) / 255;
+                value = (r << 16) | (gg << 8) | b;
             }
-            const uint32_t d = row[px];
-            const uint32_t na = 255 - a;
-            const uint32_t r = (((d >> 16) & 0xFF) * na + cr * a + 127) / 255;
-            const uint32_t gg = (((d >> 8) & 0xFF) * na + cg * a + 127) / 255;
-            const uint32_t b = ((d & 0xFF) * na + cb * a + 127) / 255;
-            row[px] = (r << 16) | (gg << 8) | b;
+            if (row[px] == value) continue;
+            row[px] = value;
+            first = std::min(first, px);
+            last = px;
         }
+        if (first <= last) changed = changed.unite({first, py, last + 1, py + 1});
     }
-    return visible;
+    return changed;
 }
 
 void fill_solid(const Canvas& canvas, const Rect& rect, uint32_t pixel) {

@@ -52,6 +52,17 @@ protected:
     int width_of(const char* s) { return LOWORD(GetTextExtent(hdc, s, static_cast<int>(std::strlen(s)))); }
     uint32_t at(int x, int y) const { return surface.pixels[static_cast<size_t>(y * surface.width + x)]; }
     Rect painted() const { return horovane::testing::painted_bounds(surface); }
+    // The box of the pixels that differ from before.
+    Rect painted_since(const std::vector<uint32_t>& before) const {
+        Rect box;
+        for (int y = 0; y < surface.height; ++y) {
+            for (int x = 0; x < surface.width; ++x) {
+                const size_t i = static_cast<size_t>(y * surface.width + x);
+                if (surface.pixels[i] != before[i]) box = box.unite(Rect{x, y, x + 1, y + 1});
+            }
+        }
+        return box;
+    }
     Surface surface;
     HDC hdc;
     std::vector<HFONT> fonts;
@@ -184,8 +195,14 @@ TEST_F(Text, GlyphsAreTwoLevelSoTextDrawnTwiceIsTextDrawnOnce) {
         SetTextAlign(hdc, TA_CENTER | TA_BOTTOM);
         TextOut(hdc, 80, 90, " 11/17/94 Thu ", 14);
         const std::vector<uint32_t> once = surface.pixels;
+        surface.dirty.clear();
         TextOut(hdc, 80, 90, " 11/17/94 Thu ", 14);
         EXPECT_EQ(surface.pixels, once);
+        EXPECT_TRUE(surface.dirty.empty()) << "the screen shows it already";
+        TextOut(hdc, 80, 90, " 11/17/95 Thu ", 14);
+        const Rect inked_anew = painted_since(once);
+        ASSERT_FALSE(surface.dirty.empty());
+        EXPECT_EQ(surface.dirty.rects().front().intersect(inked_anew), inked_anew) << "a new digit is damage";
         int inked = 0;
         for (size_t i = 0; i < once.size(); ++i) {
             if (once[i] == background[i]) continue;
