@@ -400,6 +400,7 @@ private:
     std::map<WindowId, HostWindow> windows_;
     std::deque<Event> pending_;
     std::deque<xcb_generic_event_t*> deferred_;  // read while waiting for something else
+    std::vector<Rect> present_parts_;  // a present's rectangles, kept so that a second allocates nothing
     WindowId focused_ = 0;
     bool shown_a_window_ = false;  // the first one, at start, is the user's own doing
     std::unique_ptr<AudioOutput> audio_ = create_system_audio();

@@ -32,7 +32,8 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
         return;
     }
     const Rect bounds{0, 0, width, height};
-    std::vector<Rect> parts;
+    std::vector<Rect>& parts = present_parts_;
+    parts.clear();
     size_t bytes = 0;
     size_t widest_row = 0;  // of device pixels: one runtime row, scale_ device rows
     for (int i = 0; i < count; ++i) {
@@ -129,6 +130,7 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
         size_t offset;
     };
     std::vector<Put> puts;
+    puts.reserve(parts.size());
     auto send = [&](bool complete) {
         for (size_t i = 0; i < puts.size(); ++i) {
             const Rect& d = puts[i].device;
