@@ -55,12 +55,11 @@ LineDamage line_strips(const LineSteps& line, int64_t i_first, int64_t count) {
     return damage;
 }
 
+// A plain colour copied never comes here: paint_spans fills only the spans it changes.
 template <int Code>
 void paint_run(uint32_t* row, int x0, int x1, const Paint& paint, const uint32_t* pattern_row) {
     if (paint.patterned) {
         for (int x = x0; x < x1; ++x) row[x] = rop2_value(Code, pattern_row[(x - paint.origin.x) & 7], row[x]);
-    } else if constexpr (Code == 13) {
-        std::fill(row + x0, row + x1, paint.color);
     } else {
         const uint32_t p = paint.color;
         for (int x = x0; x < x1; ++x) row[x] = rop2_value(Code, p, row[x]);
