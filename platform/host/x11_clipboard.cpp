@@ -1,5 +1,6 @@
-// The CLIPBOARD selection: offered as UTF-8 and Latin-1 text, read from other programs with a
-// bounded wait for every step; large texts go in pieces (INCR) both ways.
+// The CLIPBOARD selection: offered as UTF-8 and Latin-1 text, several forms at once (MULTIPLE)
+// and the time it was taken, read from other programs with a bounded wait for every step;
+// large texts go in pieces (INCR) both ways.
 #include "platform/host/x11_host_impl.h"
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <vector>
 
 namespace platform::host::x11 {
 
@@ -53,42 +56,75 @@ std::string utf8_to_latin1(const std::string& text) {
 void X11Host::set_clipboard_text(const std::string& text) {
     if (lost()) return;
     clipboard_ = text;
+    clipboard_time_ = last_time_;
     xcb_set_selection_owner(c_, helper_, atom(CLIPBOARD), last_time_);
     auto owner = take(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atom(CLIPBOARD)), nullptr));
     owns_clipboard_ = owner && owner->owner == helper_;
     if (!owns_clipboard_) clipboard_.clear();
 }
 
+// One target of ours into the requestor's property; false if we have no such form.
+bool X11Host::convert_clipboard(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
+    if (target == atom(TARGETS)) {
+        const xcb_atom_t targets[] = {atom(TARGETS), atom(MULTIPLE), atom(TIMESTAMP),
+                                      atom(UTF8_STRING), XCB_ATOM_STRING, atom(TEXT)};
+        set_property(requestor, property, XCB_ATOM_ATOM, 32, std::size(targets), targets);
+        return true;
+    }
+    if (target == atom(TIMESTAMP)) {
+        set_property(requestor, property, XCB_ATOM_INTEGER, 32, 1, &clipboard_time_);
+        return true;
+    }
+    if (target != atom(UTF8_STRING) && target != atom(TEXT) && target != XCB_ATOM_STRING) return false;
+    const bool latin1 = target == XCB_ATOM_STRING;
+    std::string data = latin1 ? utf8_to_latin1(clipboard_) : clipboard_;
+    const xcb_atom_t type = latin1 ? xcb_atom_t{XCB_ATOM_STRING} : atom(UTF8_STRING);
+    if (data.size() <= clipboard_piece_bytes) {
+        set_property(requestor, property, type, 8, static_cast<uint32_t>(data.size()), data.data());
+        return true;
+    }
+    // In pieces: the requestor's deletions of the property pace them.
+    const int64_t now = monotonic_now_us();
+    std::erase_if(transfers_, [&](const OutgoingTransfer& t) {
+        return t.deadline_us < now || (t.requestor == requestor && t.property == property);
+    });
+    if (transfers_.size() >= max_transfers) end_transfer(transfers_.begin());
+    const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c_, requestor, XCB_CW_EVENT_MASK, &watch);
+    const auto size = static_cast<uint32_t>(data.size());
+    set_property(requestor, property, atom(INCR), 32, 1, &size);
+    transfers_.push_back({requestor, property, type, std::move(data), 0, now + clipboard_wait_us});
+    return true;
+}
+
+// Several targets in one request: the requestor's property lists (target, property) pairs;
+// each is converted in turn, and a pair we cannot convert gets None for its property.
+bool X11Host::convert_clipboard_pairs(xcb_window_t requestor, xcb_atom_t property) {
+    constexpr uint32_t max_pairs = 64;  // far more than any program asks for at once
+    auto reply = take(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 2 * max_pairs), nullptr));
+    if (!reply || reply->format != 32 || reply->bytes_after != 0) return false;
+    const int length = xcb_get_property_value_length(reply.reply);
+    if (length <= 0 || length % 8 != 0) return false;
+    const auto* given = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.reply));
+    std::vector<xcb_atom_t> pairs(given, given + length / 4);
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        const bool converted = pairs[i] != atom(MULTIPLE) && pairs[i + 1] != XCB_NONE && pairs[i + 1] != property &&
+                               convert_clipboard(requestor, pairs[i], pairs[i + 1]);
+        if (!converted) pairs[i + 1] = XCB_NONE;
+    }
+    set_property(requestor, property, reply->type, 32, static_cast<uint32_t>(pairs.size()), pairs.data());
+    return true;
+}
+
 void X11Host::answer_selection_request(const xcb_selection_request_event_t& request) {
+    // A requestor that names no property is an old one: the target's name stands for it.
     const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
     bool answered = false;
     if (request.selection == atom(CLIPBOARD) && owns_clipboard_) {
-        if (request.target == atom(TARGETS)) {
-            const xcb_atom_t targets[] = {atom(TARGETS), atom(UTF8_STRING), XCB_ATOM_STRING, atom(TEXT)};
-            set_property(request.requestor, property, XCB_ATOM_ATOM, 32, 4, targets);
-            answered = true;
-        } else if (request.target == atom(UTF8_STRING) || request.target == atom(TEXT) ||
-                   request.target == XCB_ATOM_STRING) {
-            const bool latin1 = request.target == XCB_ATOM_STRING;
-            std::string data = latin1 ? utf8_to_latin1(clipboard_) : clipboard_;
-            const xcb_atom_t type = latin1 ? xcb_atom_t{XCB_ATOM_STRING} : atom(UTF8_STRING);
-            if (data.size() <= clipboard_piece_bytes) {
-                set_property(request.requestor, property, type, 8, static_cast<uint32_t>(data.size()), data.data());
-            } else {
-                // In pieces: the requestor's deletions of the property pace them.
-                const int64_t now = monotonic_now_us();
-                std::erase_if(transfers_, [&](const OutgoingTransfer& t) {
-                    return t.deadline_us < now || (t.requestor == request.requestor && t.property == property);
-                });
-                if (transfers_.size() >= max_transfers) end_transfer(transfers_.begin());
-                const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
-                xcb_change_window_attributes(c_, request.requestor, XCB_CW_EVENT_MASK, &watch);
-                const auto size = static_cast<uint32_t>(data.size());
-                set_property(request.requestor, property, atom(INCR), 32, 1, &size);
-                transfers_.push_back({request.requestor, property, type, std::move(data), 0, now + clipboard_wait_us});
-            }
-            answered = true;
-        }
+        answered = request.target == atom(MULTIPLE)
+                       ? request.property != XCB_NONE && convert_clipboard_pairs(request.requestor, property)
+                       : convert_clipboard(request.requestor, request.target, property);
     }
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;

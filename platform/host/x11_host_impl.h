@@ -136,6 +136,9 @@ enum Atom {
     UTF8_STRING,
     CLIPBOARD,
     TARGETS,
+    MULTIPLE,
+    TIMESTAMP,
+    ATOM_PAIR,
     TEXT,
     INCR,
     _HOROVANE_SELECTION,
@@ -168,6 +171,9 @@ inline constexpr const char* atom_names[atom_count] = {
     "UTF8_STRING",
     "CLIPBOARD",
     "TARGETS",
+    "MULTIPLE",
+    "TIMESTAMP",
+    "ATOM_PAIR",
     "TEXT",
     "INCR",
     "_HOROVANE_SELECTION",
@@ -304,6 +310,8 @@ private:
     void check_iconic(WindowId window, HostWindow& entry);
     bool note_completion(const xcb_generic_event_t* raw);
     void answer_selection_request(const xcb_selection_request_event_t& request);
+    bool convert_clipboard(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
+    bool convert_clipboard_pairs(xcb_window_t requestor, xcb_atom_t property);
     bool send_selection_piece(const xcb_property_notify_event_t& property);
     void end_transfer(std::vector<OutgoingTransfer>::iterator transfer);
     bool read_selection_property(std::string* data, xcb_atom_t* type);
@@ -391,6 +399,7 @@ private:
     int64_t input_method_retry_us_ = 0;          // when a missing server may be looked for again
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string clipboard_;
+    xcb_timestamp_t clipboard_time_ = XCB_CURRENT_TIME;  // when it was taken, for TIMESTAMP
     bool owns_clipboard_ = false;
     static constexpr size_t max_transfers = 4;
     std::vector<OutgoingTransfer> transfers_;

@@ -738,7 +738,7 @@ TEST_F(X11HostTest, ClipboardGoesBothWays) {
     };
     EXPECT_EQ(convert(utf8), text);
     EXPECT_EQ(convert(XA_STRING), "Zeit ? 12:00 \xE4") << "Latin-1 where it can be";
-    EXPECT_EQ(convert(targets), "4 targets");
+    EXPECT_EQ(convert(targets), "6 targets");
     EXPECT_EQ(convert(XInternAtom(x_, "image/png", False)), "(refused)");
 
     // Another owner answers from its own thread, and one never answers.
@@ -762,6 +762,79 @@ TEST_F(X11HostTest, ClipboardGoesBothWays) {
         EXPECT_EQ(host_->clipboard_text(), answers ? "from elsewhere" : "");
         EXPECT_LT(now_us() - start, 1'500'000) << "the wait is bounded";
     }
+    XDestroyWindow(x_, reader);
+}
+
+// A requestor that asks for several forms in one request (MULTIPLE) gets each it names that
+// the host has, None for the others, and no conversion that would write over its own list.
+TEST_F(X11HostTest, ClipboardAnswersSeveralFormsInOneRequest) {
+    auto intern = [&](const char* name) { return XInternAtom(x_, name, False); };
+    const Atom clipboard = intern("CLIPBOARD"), multiple = intern("MULTIPLE"), utf8 = intern("UTF8_STRING");
+    const Atom list = intern("TEST_LIST"), first = intern("TEST_FIRST"), second = intern("TEST_SECOND"),
+               third = intern("TEST_THIRD"), fourth = intern("TEST_FOURTH"), time = intern("TEST_TIME");
+    const Window reader = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    host_->set_clipboard_text("Zeit \xC3\xA4");
+
+    // The property's type, its 32-bit items or its bytes; "(none)" when it is not there.
+    auto read = [&](Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x_, reader, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data);
+        std::string got = "(none)";
+        if (type != None) {
+            char* name = XGetAtomName(x_, type);
+            got = std::string(name) + ":";
+            XFree(name);
+            for (unsigned long i = 0; i < count; ++i) {
+                if (format == 8) got += static_cast<char>(data[i]);
+                else got += " " + std::to_string(reinterpret_cast<long*>(data)[i]);
+            }
+        }
+        if (data != nullptr) XFree(data);
+        return got;
+    };
+    // The property the answer names, or None.
+    auto ask = [&](Atom target, Atom property) -> Atom {
+        XConvertSelection(x_, clipboard, target, property, reader, CurrentTime);
+        XSync(x_, False);
+        XEvent event;
+        const int64_t deadline = now_us() + 2'000'000;
+        while (now_us() < deadline) {
+            events_for(20'000);
+            if (XCheckTypedWindowEvent(x_, reader, SelectionNotify, &event)) return event.xselection.property;
+        }
+        ADD_FAILURE() << "no answer";
+        return None;
+    };
+
+    const long pairs[] = {static_cast<long>(utf8), static_cast<long>(first),
+                          static_cast<long>(intern("image/png")), static_cast<long>(second),
+                          XA_STRING, static_cast<long>(third),
+                          static_cast<long>(multiple), static_cast<long>(fourth),  // no lists within lists
+                          static_cast<long>(utf8), None,
+                          static_cast<long>(utf8), static_cast<long>(list)};  // its own list
+    XChangeProperty(x_, reader, list, intern("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs), std::size(pairs));
+    EXPECT_EQ(ask(multiple, list), list);
+    auto expected = [](std::vector<long> items) {
+        std::string text = "ATOM_PAIR:";
+        for (const long item : items) text += " " + std::to_string(item);
+        return text;
+    };
+    EXPECT_EQ(read(list), expected({static_cast<long>(utf8), static_cast<long>(first), static_cast<long>(intern("image/png")),
+                                    None, XA_STRING, static_cast<long>(third), static_cast<long>(multiple), None,
+                                    static_cast<long>(utf8), None, static_cast<long>(utf8), None}));
+    EXPECT_EQ(read(first), "UTF8_STRING:Zeit \xC3\xA4");
+    EXPECT_EQ(read(second), "(none)");
+    EXPECT_EQ(read(third), "STRING:Zeit \xE4");
+    EXPECT_EQ(read(fourth), "(none)");
+    EXPECT_EQ(ask(multiple, None), static_cast<Atom>(None)) << "a list must be named";
+
+    EXPECT_EQ(ask(intern("TIMESTAMP"), time), time);
+    EXPECT_EQ(read(time).rfind("INTEGER: ", 0), 0u) << read(time);
     XDestroyWindow(x_, reader);
 }
 
