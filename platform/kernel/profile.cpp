@@ -110,7 +110,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     // With no section there is nothing to write; all three NULL asks to flush a cache we do
     // not keep.
     if (section == nullptr) return (key == nullptr && value == nullptr) ? TRUE : FALSE;
-    const std::optional<ProfilePath> path = resolve_profile_path(file);
+    const std::optional<ProfilePath> path = resolve_profile_path_to_write(file);
     if (!path) return FALSE;
     const std::string_view section_name = first_line_of(section);
     if (!is_storable_section_name(section_name)) return FALSE;

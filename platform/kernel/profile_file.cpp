@@ -394,8 +394,16 @@ bool edit_profile(const ProfilePath& path, const std::function<void(std::string&
     return finish_write(*locked, original, path.full());
 }
 
+std::optional<ProfilePath> resolve_profile_path_to_write(const char* file) {
+    std::optional<ProfilePath> path = resolve_profile_path(file);
+    if (!path && file != nullptr && file[0] != '\0' && file[0] != '/' && settings_directory().empty()) {
+        report_problem(file, "not saved: there is no home directory to keep settings in");
+    }
+    return path;
+}
+
 int begin_profile_group(const char* file) {
-    const std::optional<ProfilePath> path = resolve_profile_path(file);
+    const std::optional<ProfilePath> path = resolve_profile_path_to_write(file);
     if (!path) return 0;
     if (WriteGroup* group = find_group(path->full())) {
         ++group->depth;

@@ -32,6 +32,8 @@ struct ProfilePath {
 // names with '/' or '\' other than absolute paths are refused); an absolute path is taken
 // as given. Nothing when the name is refused or no settings directory can be found.
 std::optional<ProfilePath> resolve_profile_path(const char* file);
+// The same for a write, which says once on stderr when a plain name has no home to go in.
+std::optional<ProfilePath> resolve_profile_path_to_write(const char* file);
 
 // The text a reader sees now: the open write group's copy, else the open read group's, else
 // the file; a missing, unreadable or refused file reads as empty text.

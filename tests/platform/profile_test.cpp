@@ -1,5 +1,6 @@
 // The profile functions: reading, writing, file placement, failures and several writers.
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -530,6 +531,38 @@ TEST_F(ProfileTest, ConcurrentWritersKeepEveryKey) {
             EXPECT_EQ(Read("S", key.c_str()), std::to_string(ROUNDS)) << key;
         }
     }
+}
+
+// A user the system knows no home for, with HOME unset: a write fails and says why, once,
+// instead of failing unseen.
+TEST(ProfileWithoutHome, AWriteFailsAndSaysWhyOnce) {
+    constexpr uid_t homeless = 54321;
+    if (geteuid() != 0) GTEST_SKIP() << "only root can become a user with no home";
+    if (getpwuid(homeless) != nullptr) GTEST_SKIP() << "user " << homeless << " exists here";
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(said[1], 2);
+        unsetenv("HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        if (setgid(homeless) != 0 || setuid(homeless) != 0) _exit(3);
+        const BOOL first = WritePrivateProfileString("S", "k", "v", INI);
+        const BOOL second = WritePrivateProfileString("S", "k", "w", INI);
+        _exit(first == FALSE && second == FALSE ? 0 : 1);
+    }
+    close(said[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(said[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become the user; 1: a write succeeded";
+    EXPECT_NE(text.find("TEST.INI: not saved: there is no home directory"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "once: " << text;
 }
 
 }  // namespace
