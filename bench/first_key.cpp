@@ -7,13 +7,10 @@
 // and the median and largest of the others.
 #include <poll.h>
 #include <time.h>
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,42 +18,17 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "bench/damage_watch.h"
+
 namespace {
 
-int64_t realtime_us() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
-}
+using bench::realtime_us;
 
 void sleep_until(int64_t when_us) {
     for (int64_t left = when_us - realtime_us(); left > 0; left = when_us - realtime_us()) {
         const timespec pause{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
         nanosleep(&pause, nullptr);
     }
-}
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-bool has_name(xcb_connection_t* c, xcb_window_t w, const std::string& name) {
-    Reply<xcb_get_property_reply_t> p(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr),
-        &std::free);
-    if (!p) return false;
-    const auto length = static_cast<size_t>(xcb_get_property_value_length(p.get()));
-    return name == std::string(static_cast<const char*>(xcb_get_property_value(p.get())), length);
-}
-
-xcb_window_t find_named(xcb_connection_t* c, xcb_window_t parent, const std::string& name) {
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr), &std::free);
-    if (!tree) return XCB_NONE;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        if (has_name(c, children[i], name)) return children[i];
-        if (xcb_window_t found = find_named(c, children[i], name)) return found;
-    }
-    return XCB_NONE;
 }
 
 // Microseconds until the window's pixels change, or -1 when they do not within the limit.
@@ -96,36 +68,17 @@ int main(int argc, char** argv) {
     }
     const std::string name = argv[1];
     const int presses = std::max(2, std::atoi(argv[2]));
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     Display* keyboard = XOpenDisplay(nullptr);
-    if (xcb_connection_has_error(c) || keyboard == nullptr) {
-        std::fprintf(stderr, "first_key: no X display\n");
-        return 1;
-    }
     int xtest_event = 0, xtest_error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(keyboard, &xtest_event, &xtest_error, &major, &minor)) {
-        std::fprintf(stderr, "first_key: the server has no XTEST extension\n");
+    if (keyboard == nullptr || !XTestQueryExtension(keyboard, &xtest_event, &xtest_error, &major, &minor)) {
+        std::fprintf(stderr, "first_key: no X display with the XTEST extension\n");
         return 1;
     }
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
-    if (!ext || !ext->present) {
-        std::fprintf(stderr, "first_key: the server has no DAMAGE extension\n");
-        return 1;
-    }
-    std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_window_t window = XCB_NONE;
-    const timespec retry{0, 10'000'000};
-    for (int tries = 0; tries < 500 && !window; ++tries) {
-        window = find_named(c, root, name);
-        if (!window) nanosleep(&retry, nullptr);
-    }
-    if (!window) {
-        std::fprintf(stderr, "first_key: no window named %s\n", name.c_str());
-        return 1;
-    }
-    const xcb_damage_damage_t damage = xcb_generate_id(c);
-    xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    const std::optional<bench::DamageWatch> watch = bench::watch_named_window("first_key", name);
+    if (!watch) return 1;
+    xcb_connection_t* c = watch->c;
+    const xcb_damage_damage_t damage = watch->damage;
+    const xcb_window_t window = watch->window;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     xcb_flush(c);
     const KeyCode escape = XKeysymToKeycode(keyboard, XK_Escape);
@@ -141,7 +94,7 @@ int main(int argc, char** argv) {
         XTestFakeKeyEvent(keyboard, escape, False, CurrentTime);
         XSync(keyboard, False);
         const int64_t sent = realtime_us();
-        delays.push_back(wait_for_change(c, ext->first_event + XCB_DAMAGE_NOTIFY, damage, sent, 400'000));
+        delays.push_back(wait_for_change(c, watch->notify_event, damage, sent, 400'000));
         if (delays.back() < 0) {
             std::printf("key %d: no change within 400 ms\n", i + 1);
             return 1;
