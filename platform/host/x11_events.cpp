@@ -175,7 +175,12 @@ void X11Host::translate(xcb_generic_event_t* raw) {
         e.window = window;
         return e;
     };
-    if (input_method_ && input_method_->filter(raw)) return;
+    if (input_method_ && input_method_->filter(raw)) {
+        // Outside the library's own call: the server's last answer may have been the one
+        // that lets it close.
+        if (input_method_->finished()) close_input_method();
+        return;
+    }
     switch (type) {
         case 0: return;  // an error for a request that may fail (a window already gone)
         case XCB_EXPOSE: {

@@ -299,7 +299,10 @@ WindowId X11Host::create_window(const WindowDesc& desc) {
 void X11Host::destroy_window(WindowId window) {
     HostWindow* entry = find(window);
     if (entry == nullptr) return;
-    if (input_method_) input_method_->window_gone(window);
+    if (input_method_) {
+        input_method_->window_gone(window);
+        if (input_method_->finished()) close_input_method();
+    }
     release_image(entry->image);
     xcb_destroy_window(c_, window);
     xcb_flush(c_);

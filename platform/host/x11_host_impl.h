@@ -306,6 +306,7 @@ private:
     void translate_configure(const xcb_configure_notify_event_t& configure, bool synthetic);
     void translate_key(const xcb_key_press_event_t& key, bool press, bool from_input_method = false);
     InputMethod* input_method_for_text();
+    void close_input_method();
     void translate_xkb(xcb_generic_event_t* raw);
     void check_iconic(WindowId window, HostWindow& entry);
     bool note_completion(const xcb_generic_event_t* raw);
@@ -395,7 +396,7 @@ private:
     xkb_compose_table* compose_table_ = nullptr;
     xkb_compose_state* compose_state_ = nullptr;
     std::bitset<256> keys_down_;
-    std::unique_ptr<InputMethod> input_method_;  // opened when a text field first has the focus
+    std::unique_ptr<InputMethod> input_method_;  // open while a text field needs it
     int64_t input_method_retry_us_ = 0;          // when a missing server may be looked for again
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string clipboard_;

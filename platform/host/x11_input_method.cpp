@@ -13,6 +13,11 @@
 namespace platform::host::x11 {
 
 struct InputMethod::Library {
+    void* handle;
+    int users;
+    // Its compound-text tables, once built, cannot be freed: from then on it stays, as
+    // letting it go would leak them and loading it again build them anew.
+    bool tables_built;
     decltype(&xcb_xim_create) create;
     decltype(&xcb_xim_set_log_handler) set_log_handler;
     decltype(&xcb_xim_set_use_utf8_string) set_use_utf8_string;
@@ -33,42 +38,69 @@ struct InputMethod::Library {
 
 namespace {
 
-// Loaded once and kept: a library that registered its atoms and state is not unloaded.
-const InputMethod::Library* load_library() {
-    static const InputMethod::Library* loaded = [] () -> const InputMethod::Library* {
+// The library while an input method uses it. It can be let go safely: it starts no thread,
+// keeps no thread-local or exit-time state, and gives libxcb nothing of its own to keep (its
+// requests are all core ones); what it allocates goes with xcb_xim_destroy, but for the
+// compound-text tables.
+InputMethod::Library* library = nullptr;
+
+InputMethod::Library* acquire_library() {
+    if (library == nullptr) {
         void* handle = dlopen("libxcb-imdkit.so.1", RTLD_LAZY | RTLD_LOCAL);
         if (handle == nullptr) return nullptr;
-        static InputMethod::Library lib{};
+        auto* lib = new InputMethod::Library{};
+        lib->handle = handle;
         bool complete = true;
         auto bind = [&](auto& slot, const char* symbol) {
             slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, symbol));
             complete = complete && slot != nullptr;
         };
-        bind(lib.create, "xcb_xim_create");
-        bind(lib.set_log_handler, "xcb_xim_set_log_handler");
-        bind(lib.set_use_utf8_string, "xcb_xim_set_use_utf8_string");
-        bind(lib.get_encoding, "xcb_xim_get_encoding");
-        bind(lib.set_im_callback, "xcb_xim_set_im_callback");
-        bind(lib.open, "xcb_xim_open");
-        bind(lib.filter_event, "xcb_xim_filter_event");
-        bind(lib.create_ic, "xcb_xim_create_ic");
-        bind(lib.destroy_ic, "xcb_xim_destroy_ic");
-        bind(lib.set_ic_focus, "xcb_xim_set_ic_focus");
-        bind(lib.unset_ic_focus, "xcb_xim_unset_ic_focus");
-        bind(lib.forward_event, "xcb_xim_forward_event");
-        bind(lib.close, "xcb_xim_close");
-        bind(lib.destroy, "xcb_xim_destroy");
-        bind(lib.compound_text_init, "xcb_compound_text_init");
-        bind(lib.compound_text_to_utf8, "xcb_compound_text_to_utf8");
-        if (!complete) return nullptr;
-        lib.compound_text_init();
-        return &lib;
-    }();
-    return loaded;
+        bind(lib->create, "xcb_xim_create");
+        bind(lib->set_log_handler, "xcb_xim_set_log_handler");
+        bind(lib->set_use_utf8_string, "xcb_xim_set_use_utf8_string");
+        bind(lib->get_encoding, "xcb_xim_get_encoding");
+        bind(lib->set_im_callback, "xcb_xim_set_im_callback");
+        bind(lib->open, "xcb_xim_open");
+        bind(lib->filter_event, "xcb_xim_filter_event");
+        bind(lib->create_ic, "xcb_xim_create_ic");
+        bind(lib->destroy_ic, "xcb_xim_destroy_ic");
+        bind(lib->set_ic_focus, "xcb_xim_set_ic_focus");
+        bind(lib->unset_ic_focus, "xcb_xim_unset_ic_focus");
+        bind(lib->forward_event, "xcb_xim_forward_event");
+        bind(lib->close, "xcb_xim_close");
+        bind(lib->destroy, "xcb_xim_destroy");
+        bind(lib->compound_text_init, "xcb_compound_text_init");
+        bind(lib->compound_text_to_utf8, "xcb_compound_text_to_utf8");
+        if (!complete) {
+            dlclose(handle);
+            delete lib;
+            return nullptr;
+        }
+        library = lib;
+    }
+    ++library->users;
+    return library;
+}
+
+void release_library() {
+    if (library == nullptr || --library->users > 0 || library->tables_built) return;
+    dlclose(library->handle);
+    delete library;
+    library = nullptr;
 }
 
 // The library reports protocol trouble through this; a clock says nothing about it.
 void quiet(const char*, ...) {}
+
+// Compound text with no escape and no byte past 0x7F is ASCII, as it is in UTF-8: it needs
+// none of the library's tables.
+bool plain_ascii(const char* text, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || c == 0x1B) return false;
+    }
+    return true;
+}
 
 std::string printable(const char* text, size_t size) {
     std::string out;
@@ -105,7 +137,7 @@ struct InputMethod::Hooks {
         InputMethod* im = self(data);
         im->creating_ = false;
         im->context_ = ic;
-        if (im->wanted_ == im->context_window_) {
+        if (im->wanted_ != 0 && im->wanted_ == im->context_window_) {
             im->lib_->set_ic_focus(static_cast<xcb_xim_t*>(im->im_), ic);
             im->focused_ = true;
         } else if (im->wanted_ != 0) {
@@ -116,11 +148,16 @@ struct InputMethod::Hooks {
     static void commit(xcb_xim_t* xim, xcb_xic_t ic, uint32_t, char* text, uint32_t length, uint32_t*, size_t,
                        void* data) {
         InputMethod* im = self(data);
+        // A context already destroyed was for a field that is gone or has let the focus go.
         if (ic != im->context_ || text == nullptr || !im->callbacks_.commit) return;
         std::string utf8;
-        if (im->lib_->get_encoding(xim) == XCB_XIM_UTF8_STRING) {
+        if (im->lib_->get_encoding(xim) == XCB_XIM_UTF8_STRING || plain_ascii(text, length)) {
             utf8 = printable(text, length);
         } else {
+            if (!im->lib_->tables_built) {
+                im->lib_->compound_text_init();
+                im->lib_->tables_built = true;
+            }
             size_t converted_length = 0;
             char* converted = im->lib_->compound_text_to_utf8(text, length, &converted_length);
             if (converted == nullptr) return;
@@ -130,18 +167,23 @@ struct InputMethod::Hooks {
         if (!utf8.empty()) im->callbacks_.commit(im->context_window_, std::move(utf8));
     }
 
-    static void forward(xcb_xim_t*, xcb_xic_t ic, xcb_key_press_event_t* key, void* data) {
+    // Whatever context it came through, a key handed back is typed: it may be one the user
+    // typed on just before the field's window ended.
+    static void forward(xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* key, void* data) {
         InputMethod* im = self(data);
-        if (ic == im->context_ && key != nullptr && im->callbacks_.key) im->callbacks_.key(*key);
+        if (key != nullptr && im->callbacks_.key) im->callbacks_.key(*key);
     }
+
+    static void context_destroyed(xcb_xim_t*, xcb_xic_t, void* data) { --self(data)->contexts_retiring_; }
 
     static void disconnected(xcb_xim_t*, void* data) { self(data)->broken_ = true; }
 };
 
 std::unique_ptr<InputMethod> InputMethod::open(xcb_connection_t* connection, int screen, const std::string& name,
                                                Callbacks callbacks) {
-    const Library* lib = load_library();
-    if (lib == nullptr || name.empty()) return nullptr;
+    if (name.empty()) return nullptr;
+    Library* lib = acquire_library();
+    if (lib == nullptr) return nullptr;
     std::unique_ptr<InputMethod> im(new InputMethod);
     im->lib_ = lib;
     im->callbacks_ = std::move(callbacks);
@@ -165,10 +207,13 @@ std::unique_ptr<InputMethod> InputMethod::open(xcb_connection_t* connection, int
 }
 
 InputMethod::~InputMethod() {
-    if (im_ == nullptr) return;
-    auto* xim = static_cast<xcb_xim_t*>(im_);
-    if (opened_ && !broken_) lib_->close(xim);
-    lib_->destroy(xim);
+    if (im_ != nullptr) {
+        auto* xim = static_cast<xcb_xim_t*>(im_);
+        // Also a connection still being made: its windows on the server go too.
+        if (!broken_) lib_->close(xim);
+        lib_->destroy(xim);
+    }
+    if (lib_ != nullptr) release_library();
 }
 
 bool InputMethod::filter(xcb_generic_event_t* event) {
@@ -178,11 +223,7 @@ bool InputMethod::filter(xcb_generic_event_t* event) {
 void InputMethod::create_context() {
     if (creating_ || broken_) return;
     auto* xim = static_cast<xcb_xim_t*>(im_);
-    if (context_ != 0) {
-        lib_->destroy_ic(xim, context_, nullptr, nullptr);
-        context_ = 0;
-        focused_ = false;
-    }
+    retire_context();
     context_window_ = wanted_;
     uint32_t style = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;
     uint32_t window = context_window_;
@@ -190,8 +231,20 @@ void InputMethod::create_context() {
                                 XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
 }
 
+// The server answers the keys sent before a context's destruction before it answers that:
+// until then they may still come back.
+void InputMethod::retire_context() {
+    if (context_ != 0 && !broken_ &&
+        lib_->destroy_ic(static_cast<xcb_xim_t*>(im_), context_, &Hooks::context_destroyed, this)) {
+        ++contexts_retiring_;
+    }
+    context_ = 0;
+    focused_ = false;
+}
+
 void InputMethod::focus(xcb_window_t window) {
     wanted_ = window;
+    ended_ = false;
     if (!opened_ || creating_ || broken_) return;  // done when the server answers
     if (context_ != 0 && context_window_ == window) {
         if (!focused_) lib_->set_ic_focus(static_cast<xcb_xim_t*>(im_), context_);
@@ -208,13 +261,13 @@ void InputMethod::blur() {
 }
 
 void InputMethod::window_gone(xcb_window_t window) {
+    const bool had_text_focus = window == wanted_ || window == context_window_;
     if (wanted_ == window) wanted_ = 0;
     if (context_ != 0 && context_window_ == window) {
-        if (!broken_) lib_->destroy_ic(static_cast<xcb_xim_t*>(im_), context_, nullptr, nullptr);
-        context_ = 0;
+        retire_context();
         context_window_ = 0;
-        focused_ = false;
     }
+    if (had_text_focus && wanted_ == 0) ended_ = true;
 }
 
 bool InputMethod::take_key(const xcb_key_press_event_t& key) {

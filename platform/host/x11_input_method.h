@@ -1,6 +1,7 @@
-// The input method (XIM) of the screen host: xcb-imdkit, loaded with dlopen the first time a
-// text field takes the focus while XMODIFIERS names an input method, so that an idle clock
-// neither maps the library nor talks to an input method server.
+// The input method (XIM) of the screen host: xcb-imdkit, loaded with dlopen when a text field
+// takes the focus while XMODIFIERS names an input method, and closed again when the window
+// that had the text focus ends, so that an idle clock neither maps the library nor talks to
+// an input method server.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -26,6 +27,7 @@ public:
     // Null when the library or the named server is missing: then nothing changes.
     static std::unique_ptr<InputMethod> open(xcb_connection_t* connection, int screen, const std::string& name,
                                              Callbacks callbacks);
+    // Closes the connection and lets the library go, unless it holds tables it cannot free.
     ~InputMethod();
     InputMethod(const InputMethod&) = delete;
     InputMethod& operator=(const InputMethod&) = delete;
@@ -40,6 +42,9 @@ public:
     bool take_key(const xcb_key_press_event_t& key);
     // The server went away: the host drops this object and may open another later.
     bool broken() const { return broken_; }
+    // The window that last had the text focus has gone, no text field has had it since, and
+    // the server has answered every key sent to it: closing now loses nothing.
+    bool finished() const { return ended_ && wanted_ == 0 && !creating_ && contexts_retiring_ == 0; }
 
     struct Library;
     struct Hooks;
@@ -47,8 +52,9 @@ public:
 private:
     InputMethod() = default;
     void create_context();
+    void retire_context();
 
-    const Library* lib_ = nullptr;
+    Library* lib_ = nullptr;
     void* im_ = nullptr;
     Callbacks callbacks_;
     bool opened_ = false;
@@ -58,6 +64,8 @@ private:
     xcb_window_t context_window_ = 0;
     xcb_window_t wanted_ = 0;        // where a text field has the focus; 0: none
     bool focused_ = false;
+    bool ended_ = false;             // the window of the text focus is gone (see finished())
+    int contexts_retiring_ = 0;      // destroyed, the server's answer still to come
 };
 
 }  // namespace platform::host::x11

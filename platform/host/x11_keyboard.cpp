@@ -295,8 +295,8 @@ bool X11Host::key_down_now(int virtual_key) {
     return false;
 }
 
-// The input method is opened at the first text field that takes the focus, and only when
-// XMODIFIERS names one; without it, or without its server, keys are typed as before.
+// The input method is opened when a text field takes the focus and none is open, and only
+// when XMODIFIERS names one; without it, or without its server, keys are typed as before.
 InputMethod* X11Host::input_method_for_text() {
     if (input_method_ && input_method_->broken()) input_method_.reset();
     if (input_method_ || lost()) return input_method_.get();
@@ -317,6 +317,12 @@ InputMethod* X11Host::input_method_for_text() {
     if (!input_method_) input_method_retry_us_ = now + input_method_retry_interval_us;
     xcb_flush(c_);
     return input_method_.get();
+}
+
+// Dropping the object closes the connection; the server drops the contexts with it.
+void X11Host::close_input_method() {
+    input_method_.reset();
+    if (!lost()) xcb_flush(c_);
 }
 
 void X11Host::set_text_input(WindowId window, bool active, const Rect& caret) {

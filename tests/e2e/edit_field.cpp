@@ -1,6 +1,9 @@
 // A small program for the end-to-end test of typing: a dialog with one edit field on the
-// real screen. OK (Enter) prints the field's text on standard output and ends.
+// real screen. OK (Enter) prints the field's text on standard output and ends; with --again
+// a message box (no text field) then asks whether to type again, and OK opens the dialog anew.
+//   horovane_edit_field [--again]
 #include <cstdio>
+#include <cstring>
 
 #include "platform/runtime.h"
 #include "platform/user/dialog_resources.h"
@@ -9,6 +12,8 @@
 namespace {
 
 constexpr int ID_FIELD = 10;
+
+bool ask_again = false;
 
 BOOL TypeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -42,10 +47,15 @@ int TypeMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         {"BUTTON", "OK", IDOK, 160, 22, 36, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     };
     platform::register_dialog("TypeBox", d);
-    DialogBox(instance, "TypeBox", nullptr, TypeDlgProc);
+    do {
+        DialogBox(instance, "TypeBox", nullptr, TypeDlgProc);
+    } while (ask_again && MessageBox(nullptr, "Type again?", "Between", MB_OKCANCEL) == IDOK);
     return 0;
 }
 
 }  // namespace
 
-int main() { return platform::run_program(TypeMain); }
+int main(int argc, char** argv) {
+    ask_again = argc > 1 && std::strcmp(argv[1], "--again") == 0;
+    return platform::run_program(TypeMain);
+}

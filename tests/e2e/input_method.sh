@@ -2,8 +2,9 @@
 # Typing through an input method on a private Xvfb, with the tests' own XIM server: an idle
 # clock never connects to it (nor maps its library); an edit field does once it has the
 # focus, and gets the committed word as typed characters, the keys the server hands back as
-# usual, and nothing of a key the server swallows. An input method named but no longer
-# running changes nothing and says nothing.
+# usual, and nothing of a key the server swallows. When the field's dialog ends and the
+# program goes on, the connection closes and the library goes; the next field opens them
+# again. An input method named but no longer running changes nothing and says nothing.
 set -u
 program=$1 server=$2 clock=$3
 for tool in Xvfb xdotool xdpyinfo; do
@@ -45,8 +46,46 @@ type_into() {
 }
 
 got=$(type_into horovane-test 'aqbwc')
-grep -q connect "$test_home/im.log" || fail "the edit field did not connect to the input method"
+grep -qx connect "$test_home/im.log" || fail "the edit field did not connect to the input method"
 [ "$got" = 'a時bc' ] || fail "through the input method: expected 'a時bc', got '$got'"
+
+# lines WORD: how many times the server has said WORD.
+lines() { grep -cx "$1" "$test_home/im.log"; }
+# await_lines WORD N: waits up to five seconds for the server to have said WORD N times.
+await_lines() {
+    for _ in $(seq 50); do [ "$(lines "$1")" -ge "$2" ] && return 0; sleep 0.1; done
+    return 1
+}
+# type_again TEXT: into the field of the program started with --again, then Enter, and waits
+# for the message box that follows; prints the window of the box.
+type_again() {
+    click_into_field || fail "no window named 'Type here'"
+    xdotool type --delay 80 "$1"
+    sleep 0.3
+    xdotool key Return
+    timeout 10 xdotool search --sync --onlyvisible --name '^Between$' | head -1
+}
+
+# The dialog ends and the program goes on with no text field: the connection closes and the
+# library goes (a key the server swallowed, then one handed back, leave nothing composing).
+connects=$(lines connect) disconnects=$(lines disconnect)
+XMODIFIERS=@im=horovane-test "$program" --again >"$test_home/out" 2>"$test_home/err" & app=$!
+box=$(type_again 'awb')
+[ -n "$box" ] || fail "no message box after the first dialog"
+[ "$(sed -n 1p "$test_home/out")" = 'ab' ] || fail "the first dialog: expected 'ab', got '$(cat "$test_home/out")'"
+await_lines connect $((connects + 1)) || fail "the first dialog did not connect to the input method"
+await_lines disconnect $((disconnects + 1)) || fail "the connection stayed open after the field's dialog ended"
+grep -q imdkit "/proc/$app/maps" && fail "the input method's library stayed mapped after the dialog ended"
+# A second dialog: its field connects again and types through the input method.
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key Return
+box=$(type_again 'aqbwc')
+[ -n "$box" ] || fail "no message box after the second dialog"
+got=$(sed -n 2p "$test_home/out")
+[ "$got" = 'a時bc' ] || fail "the second dialog: expected 'a時bc', got '$got'"
+[ "$(lines connect)" -eq $((connects + 2)) ] || fail "the second dialog did not connect again: $(cat "$test_home/im.log")"
+await_lines disconnect $((disconnects + 2)) || fail "the connection stayed open after the second dialog ended"
+kill $app; wait $app 2>/dev/null; app=""
 
 kill $im; wait $im 2>/dev/null; im=""
 got=$(type_into horovane-test 'aqbwc')

@@ -1,5 +1,6 @@
 // A tiny input method server for the end-to-end tests: XIM through xcb-imdkit's server side.
-// It says "ready" once it serves, "connect" when a program connects, and then, for the keys
+// It says "ready" once it serves, "connect" when a program connects and "disconnect" when it
+// ends the connection, and then, for the keys
 // of a focused input context: q commits "時" (as an input method commits a composed word),
 // w is swallowed (as a key that starts composing), every other key is handed back.
 //   horovane_test_xim NAME
@@ -24,6 +25,7 @@ void say(const char* what) {
 void on_message(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic, const xcb_im_packet_header_fr_t* hdr,
                 void*, void* arg, void*) {
     if (hdr->major_opcode == XCB_XIM_CONNECT) say("connect");
+    if (hdr->major_opcode == XCB_XIM_DISCONNECT) say("disconnect");
     if (hdr->major_opcode != XCB_XIM_FORWARD_EVENT) return;
     auto* key = static_cast<xcb_key_press_event_t*>(arg);
     const bool press = (key->response_type & 0x7F) == XCB_KEY_PRESS;

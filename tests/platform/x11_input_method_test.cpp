@@ -1,10 +1,32 @@
-// Which input method XMODIFIERS names: the screen host opens one only for a real name.
+// Which input method XMODIFIERS names, and when the screen host closes the one it opened:
+// the host on a private Xvfb, typed into through XTest, with the tests' own XIM server
+// (tests/e2e/xim_server.cpp: q commits a word, w is swallowed, other keys come back).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/x11_host.h"
 #include "platform/host/x11_input_method.h"
+#include "tests/platform/x11_suite.h"
+
+// Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
+using platform::Rect;
+using namespace platform::host;
 using platform::host::x11::input_method_name;
 
 TEST(InputMethodName, OnlyARealNameOpensOne) {
@@ -22,6 +44,143 @@ TEST(InputMethodName, OnlyARealNameOpensOne) {
         SCOPED_TRACE(c.modifiers == nullptr ? "(unset)" : c.modifiers);
         EXPECT_EQ(input_method_name(c.modifiers), c.name);
     }
+}
+
+constexpr const char* committed_word = "\xE6\x99\x82";  // what q commits
+
+class InputMethodHostTest : public testing_support::X11Suite<640, 480> {
+protected:
+    void SetUp() override {
+        X11Suite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        log_ = environment_->directory() + "/im.log";
+        server_pid_ = fork();
+        if (server_pid_ == 0) {
+            const int output = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (output >= 0) dup2(output, 1);
+            execl(HOROVANE_TEST_XIM, HOROVANE_TEST_XIM, "horovane-test", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(server_pid_, 0);
+        ASSERT_TRUE(await_said("ready", 1)) << "the input method server did not start";
+        modifiers_ = std::make_unique<test_support::ScopedEnv>("XMODIFIERS", "@im=horovane-test");
+    }
+
+    void TearDown() override {
+        host_.reset();
+        if (server_pid_ > 0) {
+            kill(server_pid_, SIGTERM);
+            waitpid(server_pid_, nullptr, 0);
+        }
+        modifiers_.reset();
+        X11Suite::TearDown();
+    }
+
+    // How many times the server has said word, on a line of its own.
+    int said(const std::string& word) {
+        std::ifstream in(log_);
+        int count = 0;
+        for (std::string line; std::getline(in, line);) count += line == word;
+        return count;
+    }
+
+    // Up to five seconds for the server to have said word n times, the host's loop turning
+    // meanwhile (it reads the server's answers there).
+    bool await_said(const std::string& word, int n) {
+        for (int i = 0; i < 100 && said(word) < n; ++i) {
+            if (host_) {
+                events_for(50'000);
+            } else {
+                usleep(50'000);
+            }
+        }
+        return said(word) >= n;
+    }
+
+    // A host, a window of it shown, with the keyboard focus, and a text field of it focused.
+    WindowId open_field() {
+        std::string error;
+        host_ = create_x11_host(&error);
+        EXPECT_NE(host_, nullptr) << error;
+        if (host_ == nullptr) return 0;
+        const WindowId window = host_->create_window({Rect::from_size(50, 50, 200, 100), "Field", false});
+        host_->set_show_state(window, ShowState::normal);
+        events_until([](const Event& e) { return e.kind == EventKind::exposed; });
+        XSetInputFocus(x_, static_cast<Window>(window), RevertToParent, CurrentTime);
+        XSync(x_, False);
+        host_->set_text_input(window, true, Rect{10, 10, 11, 30});
+        return window;
+    }
+
+    // The host's events, waking at least every 50 ms as the clock's loop does, until one
+    // satisfies done or duration_us has passed.
+    std::vector<Event> events_until(const std::function<bool(const Event&)>& done,
+                                    int64_t duration_us = 3'000'000) {
+        std::vector<Event> seen;
+        const int64_t deadline = host_->monotonic_us() + duration_us;
+        while (host_->monotonic_us() < deadline) {
+            Event event;
+            if (!host_->wait_event(&event, 50'000)) continue;
+            seen.push_back(event);
+            if (done(event)) break;
+        }
+        return seen;
+    }
+
+    std::vector<Event> events_for(int64_t duration_us) {
+        return events_until([](const Event&) { return false; }, duration_us);
+    }
+
+    void type(KeySym keysym) {
+        const KeyCode code = XKeysymToKeycode(x_, keysym);
+        XTestFakeKeyEvent(x_, code, True, CurrentTime);
+        XTestFakeKeyEvent(x_, code, False, CurrentTime);
+        XSync(x_, False);
+    }
+
+    // Types q until the server's word arrives: the field's context is then made and focused
+    // (a q typed before that is typed as it is).
+    bool commits_a_word() {
+        for (int attempt = 0; attempt < 25; ++attempt) {
+            type(XK_q);
+            for (const Event& e : events_for(200'000)) {
+                if (e.kind == EventKind::text && e.text == committed_word) return true;
+            }
+        }
+        return false;
+    }
+
+    std::string log_;
+    pid_t server_pid_ = -1;
+    std::unique_ptr<test_support::ScopedEnv> modifiers_;
+    std::unique_ptr<Host> host_;
+};
+
+// The field's window ends with a key still at the server: the key is typed once the server
+// hands it back, and then the connection closes.
+TEST_F(InputMethodHostTest, AKeyInFlightWhenTheFieldsWindowEndsIsTypedAndTheConnectionCloses) {
+    const WindowId window = open_field();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(commits_a_word());
+    // A press alone: the host sends it on at its next read, and then sends nothing more that
+    // could have it read the server's answer before the window goes.
+    const KeyCode a = XKeysymToKeycode(x_, XK_a);
+    XTestFakeKeyEvent(x_, a, True, CurrentTime);
+    XSync(x_, False);
+    usleep(20'000);  // past the host's pause between two reads of the connection
+    for (Event e; host_->poll_event(&e);) {
+        ASSERT_FALSE(e.kind == EventKind::key_down && e.virtual_key == 'A') << "the key did not go to the server";
+    }
+    const int disconnects = said("disconnect");
+    host_->destroy_window(window);
+    const auto seen = events_until([](const Event& e) { return e.kind == EventKind::key_down; });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().kind, EventKind::key_down);
+    EXPECT_EQ(seen.back().virtual_key, 'A');
+    EXPECT_EQ(seen.back().text, "a");
+    XTestFakeKeyEvent(x_, a, False, CurrentTime);
+    XSync(x_, False);
+    EXPECT_TRUE(await_said("disconnect", disconnects + 1)) << "the connection stayed open";
 }
 
 }  // namespace
