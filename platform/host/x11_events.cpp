@@ -87,6 +87,7 @@ bool X11Host::arm_deadline(int64_t deadline_us) {
 }
 
 bool X11Host::wait_event(Event* event, int64_t timeout_us) {
+    close_idle_input_method();
     const int64_t deadline = timeout_us < 0 ? -1 : monotonic_now_us() + timeout_us;
     const bool timed_by_descriptor = arm_deadline(deadline);
     for (;;) {

@@ -300,7 +300,9 @@ void X11Host::destroy_window(WindowId window) {
     HostWindow* entry = find(window);
     if (entry == nullptr) return;
     if (input_method_) {
+        const bool had_text_focus = input_method_->has_text_focus();
         input_method_->window_gone(window);
+        if (had_text_focus && !input_method_->has_text_focus()) text_focus_left_us_ = monotonic_now_us();
         if (input_method_->finished()) close_input_method();
     }
     release_image(entry->image);

@@ -307,6 +307,7 @@ private:
     void translate_key(const xcb_key_press_event_t& key, bool press, bool from_input_method = false);
     InputMethod* input_method_for_text();
     void close_input_method();
+    void close_idle_input_method();
     void translate_xkb(xcb_generic_event_t* raw);
     void check_iconic(WindowId window, HostWindow& entry);
     bool note_completion(const xcb_generic_event_t* raw);
@@ -398,6 +399,7 @@ private:
     std::bitset<256> keys_down_;
     std::unique_ptr<InputMethod> input_method_;  // open while a text field needs it
     int64_t input_method_retry_us_ = 0;          // when a missing server may be looked for again
+    int64_t text_focus_left_us_ = 0;             // when the last text field let the focus go
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string clipboard_;
     xcb_timestamp_t clipboard_time_ = XCB_CURRENT_TIME;  // when it was taken, for TIMESTAMP

@@ -150,6 +150,7 @@ struct InputMethod::Hooks {
         InputMethod* im = self(data);
         // A context already destroyed was for a field that is gone or has let the focus go.
         if (ic != im->context_ || text == nullptr || !im->callbacks_.commit) return;
+        im->composing_ = false;
         std::string utf8;
         if (im->lib_->get_encoding(xim) == XCB_XIM_UTF8_STRING || plain_ascii(text, length)) {
             utf8 = printable(text, length);
@@ -171,7 +172,13 @@ struct InputMethod::Hooks {
     // typed on just before the field's window ended.
     static void forward(xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* key, void* data) {
         InputMethod* im = self(data);
-        if (key != nullptr && im->callbacks_.key) im->callbacks_.key(*key);
+        if (key == nullptr) return;
+        const xcb_key_press_event_t& last = im->last_press_;
+        if (key->detail == last.detail && key->time == last.time && key->event == last.event &&
+            (key->response_type & 0x7F) == XCB_KEY_PRESS) {
+            im->composing_ = false;
+        }
+        if (im->callbacks_.key) im->callbacks_.key(*key);
     }
 
     static void context_destroyed(xcb_xim_t*, xcb_xic_t, void* data) { --self(data)->contexts_retiring_; }
@@ -240,6 +247,7 @@ void InputMethod::retire_context() {
     }
     context_ = 0;
     focused_ = false;
+    composing_ = false;  // a word begun goes with its context
 }
 
 void InputMethod::focus(xcb_window_t window) {
@@ -273,7 +281,12 @@ void InputMethod::window_gone(xcb_window_t window) {
 bool InputMethod::take_key(const xcb_key_press_event_t& key) {
     if (!focused_ || broken_ || context_ == 0 || key.event != context_window_) return false;
     xcb_key_press_event_t copy = key;
-    return lib_->forward_event(static_cast<xcb_xim_t*>(im_), context_, &copy);
+    if (!lib_->forward_event(static_cast<xcb_xim_t*>(im_), context_, &copy)) return false;
+    if ((key.response_type & 0x7F) == XCB_KEY_PRESS) {
+        composing_ = true;  // until the server hands it back or commits
+        last_press_ = key;
+    }
+    return true;
 }
 
 }  // namespace platform::host::x11

@@ -1,7 +1,7 @@
 // The input method (XIM) of the screen host: xcb-imdkit, loaded with dlopen when a text field
 // takes the focus while XMODIFIERS names an input method, and closed again when the window
-// that had the text focus ends, so that an idle clock neither maps the library nor talks to
-// an input method server.
+// that had the text focus ends or no text field has had it for a while, so that an idle
+// clock neither maps the library nor talks to an input method server.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -42,6 +42,10 @@ public:
     bool take_key(const xcb_key_press_event_t& key);
     // The server went away: the host drops this object and may open another later.
     bool broken() const { return broken_; }
+    bool has_text_focus() const { return wanted_ != 0; }
+    // The last key the server took was neither handed back nor followed by a commit: it may
+    // be holding the start of a word, which closing would throw away.
+    bool composing() const { return composing_; }
     // The window that last had the text focus has gone, no text field has had it since, and
     // the server has answered every key sent to it: closing now loses nothing.
     bool finished() const { return ended_ && wanted_ == 0 && !creating_ && contexts_retiring_ == 0; }
@@ -66,6 +70,8 @@ private:
     bool focused_ = false;
     bool ended_ = false;             // the window of the text focus is gone (see finished())
     int contexts_retiring_ = 0;      // destroyed, the server's answer still to come
+    bool composing_ = false;
+    xcb_key_press_event_t last_press_{};  // the last press sent to the server
 };
 
 }  // namespace platform::host::x11

@@ -325,10 +325,20 @@ void X11Host::close_input_method() {
     if (!lost()) xcb_flush(c_);
 }
 
+// At each wake-up, before the host waits again: no timer of its own. Not while a field has
+// the focus, nor while the server may hold the start of a word.
+void X11Host::close_idle_input_method() {
+    if (!input_method_) return;
+    const bool idle = !input_method_->has_text_focus() && !input_method_->composing() &&
+                      monotonic_now_us() - text_focus_left_us_ >= options_.input_method_idle_us;
+    if (idle || input_method_->broken()) close_input_method();
+}
+
 void X11Host::set_text_input(WindowId window, bool active, const Rect& caret) {
     (void)caret;  // root style: the input method places its own window
     if (!active) {
         if (input_method_) input_method_->blur();
+        text_focus_left_us_ = monotonic_now_us();
     } else if (InputMethod* im = input_method_for_text(); im != nullptr && find(window) != nullptr) {
         im->focus(window);
     }

@@ -97,10 +97,13 @@ protected:
         return said(word) >= n;
     }
 
-    // A host, a window of it shown, with the keyboard focus, and a text field of it focused.
-    WindowId open_field() {
+    // A host whose input method closes after idle_us without a focused field; a window of it
+    // shown, with the keyboard focus, and a text field of it focused.
+    WindowId open_field(int64_t idle_us) {
+        X11Options options;
+        options.input_method_idle_us = idle_us;
         std::string error;
-        host_ = create_x11_host(&error);
+        host_ = create_x11_host(&error, options);
         EXPECT_NE(host_, nullptr) << error;
         if (host_ == nullptr) return 0;
         const WindowId window = host_->create_window({Rect::from_size(50, 50, 200, 100), "Field", false});
@@ -156,10 +159,51 @@ protected:
     std::unique_ptr<Host> host_;
 };
 
+// Once the focus has left every field for the interval, the connection closes, unless the
+// server may be holding the start of a word; where it stays open, the same connection still
+// commits.
+TEST_F(InputMethodHostTest, ClosesWhenNoFieldHasHadTheFocusForAWhileAndNoWordIsBegun) {
+    constexpr int64_t idle_us = 300'000;
+    const struct {
+        const char* situation;
+        std::vector<KeySym> typed;  // after the first committed word
+        bool focus_leaves;
+        bool closes;
+    } cases[] = {
+        {"the focus left the field", {}, true, true},
+        {"the field has the focus", {}, false, false},
+        {"the focus left with a word begun", {XK_w}, true, false},
+        {"the word begun was committed", {XK_w, XK_q}, true, true},
+        {"a key was handed back after the word begun", {XK_w, XK_b}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        const int connects = said("connect");
+        const int disconnects = said("disconnect");
+        const WindowId window = open_field(idle_us);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(commits_a_word()) << "typing never went through the input method";
+        for (const KeySym key : c.typed) type(key);
+        events_for(200'000);
+        if (c.focus_leaves) host_->set_text_input(window, false, {});
+        events_for(3 * idle_us);
+        if (c.closes) {
+            EXPECT_TRUE(await_said("disconnect", disconnects + 1)) << "the connection stayed open";
+        } else {
+            host_->set_text_input(window, true, Rect{10, 10, 11, 30});
+            EXPECT_TRUE(commits_a_word());
+            EXPECT_EQ(said("connect"), connects + 1) << "the connection was closed and made again";
+            EXPECT_EQ(said("disconnect"), disconnects);
+        }
+        host_.reset();
+        ASSERT_TRUE(await_said("disconnect", disconnects + 1));
+    }
+}
+
 // The field's window ends with a key still at the server: the key is typed once the server
-// hands it back, and then the connection closes.
+// hands it back, and then the connection closes, long before the idle interval.
 TEST_F(InputMethodHostTest, AKeyInFlightWhenTheFieldsWindowEndsIsTypedAndTheConnectionCloses) {
-    const WindowId window = open_field();
+    const WindowId window = open_field(3'600'000'000);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(commits_a_word());
     // A press alone: the host sends it on at its next read, and then sends nothing more that
