@@ -136,8 +136,9 @@ public:
     // The desktop's clipboard as UTF-8 text; empty when it holds no text or none is reachable.
     virtual std::string clipboard_text() { return {}; }
     virtual void set_clipboard_text(const std::string& text) { (void)text; }
-    // A text field of the window took the keyboard focus (active, caret in window
-    // coordinates) or lost it: the host starts its input method only while one has it.
+    // A text field of the window has the keyboard focus (active, told again as its caret
+    // moves, the caret in window coordinates) or lost it: the host starts its input method
+    // only while one has it.
     virtual void set_text_input(WindowId window, bool active, const Rect& caret) {
         (void)window, (void)active, (void)caret;
     }

@@ -1,5 +1,6 @@
-// XIM through xcb-imdkit, opened on demand. The preedit is the input method's own business
-// (root style: it shows what is being composed in a window of its own); the host sees only
+// XIM through xcb-imdkit, opened on demand. The preedit is the input method's own business: it
+// shows what is being composed in a window of its own, at the text field's caret where it
+// can place it there (over the spot), else where it likes (root style). The host sees only
 // the committed text and the keys handed back.
 #include "platform/host/x11_input_method.h"
 
@@ -7,8 +8,10 @@
 #include <xcb-imdkit/encoding.h>
 #include <xcb-imdkit/imclient.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace platform::host::x11 {
 
@@ -25,7 +28,10 @@ struct InputMethod::Library {
     decltype(&xcb_xim_set_im_callback) set_im_callback;
     decltype(&xcb_xim_open) open;
     decltype(&xcb_xim_filter_event) filter_event;
+    decltype(&xcb_xim_get_im_values) get_im_values;
+    decltype(&xcb_xim_create_nested_list) create_nested_list;
     decltype(&xcb_xim_create_ic) create_ic;
+    decltype(&xcb_xim_set_ic_values) set_ic_values;
     decltype(&xcb_xim_destroy_ic) destroy_ic;
     decltype(&xcb_xim_set_ic_focus) set_ic_focus;
     decltype(&xcb_xim_unset_ic_focus) unset_ic_focus;
@@ -37,6 +43,8 @@ struct InputMethod::Library {
 };
 
 namespace {
+
+constexpr uint32_t over_the_spot_style = XCB_IM_PreeditPosition | XCB_IM_StatusNothing;
 
 // The library while an input method uses it. It can be let go safely: it starts no thread,
 // keeps no thread-local or exit-time state, and gives libxcb nothing of its own to keep (its
@@ -62,7 +70,10 @@ InputMethod::Library* acquire_library() {
         bind(lib->set_im_callback, "xcb_xim_set_im_callback");
         bind(lib->open, "xcb_xim_open");
         bind(lib->filter_event, "xcb_xim_filter_event");
+        bind(lib->get_im_values, "xcb_xim_get_im_values");
+        bind(lib->create_nested_list, "xcb_xim_create_nested_list");
         bind(lib->create_ic, "xcb_xim_create_ic");
+        bind(lib->set_ic_values, "xcb_xim_set_ic_values");
         bind(lib->destroy_ic, "xcb_xim_destroy_ic");
         bind(lib->set_ic_focus, "xcb_xim_set_ic_focus");
         bind(lib->unset_ic_focus, "xcb_xim_unset_ic_focus");
@@ -127,8 +138,28 @@ std::string input_method_name(const char* modifiers) {
 struct InputMethod::Hooks {
     static InputMethod* self(void* data) { return static_cast<InputMethod*>(data); }
 
-    static void opened(xcb_xim_t*, void* data) {
+    // Before the first context: which styles the server offers.
+    static void opened(xcb_xim_t* xim, void* data) {
         InputMethod* im = self(data);
+        if (!im->lib_->get_im_values(xim, &Hooks::styles, im, XCB_XIM_XNQueryInputStyle, nullptr)) {
+            styles(xim, nullptr, data);
+        }
+    }
+
+    // The styles come as a count (CARD16, then two bytes unused) and the styles (CARD32 each),
+    // in our own byte order, which the connection declared.
+    static void styles(xcb_xim_t*, xcb_im_get_im_values_reply_fr_t* reply, void* data) {
+        InputMethod* im = self(data);
+        if (reply != nullptr && reply->im_attribute_returned.size == 1) {
+            const xcb_im_ximattribute_fr_t& offered = reply->im_attribute_returned.items[0];
+            uint16_t count = 0;
+            if (offered.value_length >= 4) std::memcpy(&count, offered.value, sizeof count);
+            for (size_t i = 0; i < count && 4 + 4 * (i + 1) <= offered.value_length; ++i) {
+                uint32_t style = 0;
+                std::memcpy(&style, offered.value + 4 + 4 * i, sizeof style);
+                im->over_the_spot_ = im->over_the_spot_ || style == over_the_spot_style;
+            }
+        }
         im->opened_ = true;
         if (im->wanted_ != 0) im->create_context();
     }
@@ -136,6 +167,12 @@ struct InputMethod::Hooks {
     static void context_created(xcb_xim_t*, xcb_xic_t ic, void* data) {
         InputMethod* im = self(data);
         im->creating_ = false;
+        if (ic == 0) {
+            // Refused: over the spot may be what it cannot do after all; keys are typed as
+            // usual meanwhile, and without a context at all.
+            if (std::exchange(im->over_the_spot_, false) && im->wanted_ != 0) im->create_context();
+            return;
+        }
         im->context_ = ic;
         if (im->wanted_ != 0 && im->wanted_ == im->context_window_) {
             im->lib_->set_ic_focus(static_cast<xcb_xim_t*>(im->im_), ic);
@@ -232,10 +269,33 @@ void InputMethod::create_context() {
     auto* xim = static_cast<xcb_xim_t*>(im_);
     retire_context();
     context_window_ = wanted_;
-    uint32_t style = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;
     uint32_t window = context_window_;
+    if (over_the_spot_) {
+        uint32_t style = over_the_spot_style;
+        sent_spot_ = spot_;
+        xcb_xim_nested_list preedit = lib_->create_nested_list(xim, XCB_XIM_XNSpotLocation, &sent_spot_, nullptr);
+        creating_ = preedit.data != nullptr &&
+                    lib_->create_ic(xim, &Hooks::context_created, this, XCB_XIM_XNInputStyle, &style,
+                                    XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window,
+                                    XCB_XIM_XNPreeditAttributes, &preedit, nullptr);
+        std::free(preedit.data);
+        if (creating_) return;
+    }
+    uint32_t style = XCB_IM_PreeditNothing | XCB_IM_StatusNothing;
     creating_ = lib_->create_ic(xim, &Hooks::context_created, this, XCB_XIM_XNInputStyle, &style,
                                 XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
+}
+
+void InputMethod::move_spot(int x, int y) {
+    spot_ = {static_cast<int16_t>(std::clamp(x, -32768, 32767)), static_cast<int16_t>(std::clamp(y, -32768, 32767))};
+    if (!over_the_spot_ || context_ == 0 || broken_ || (spot_.x == sent_spot_.x && spot_.y == sent_spot_.y)) return;
+    auto* xim = static_cast<xcb_xim_t*>(im_);
+    xcb_xim_nested_list preedit = lib_->create_nested_list(xim, XCB_XIM_XNSpotLocation, &spot_, nullptr);
+    if (preedit.data == nullptr) return;
+    if (lib_->set_ic_values(xim, context_, nullptr, nullptr, XCB_XIM_XNPreeditAttributes, &preedit, nullptr)) {
+        sent_spot_ = spot_;
+    }
+    std::free(preedit.data);
 }
 
 // The server answers the keys sent before a context's destruction before it answers that:

@@ -37,6 +37,9 @@ public:
     // A text field of the window has the focus (the input method sees its keys), or none has.
     void focus(xcb_window_t window);
     void blur();
+    // Where the field's caret is (its foot, in the window's pixels): an input method that
+    // shows the word being composed over the spot shows it there.
+    void move_spot(int x, int y);
     void window_gone(xcb_window_t window);
     // True if the key went to the input method, which types it or hands it back.
     bool take_key(const xcb_key_press_event_t& key);
@@ -68,6 +71,9 @@ private:
     xcb_window_t context_window_ = 0;
     xcb_window_t wanted_ = 0;        // where a text field has the focus; 0: none
     bool focused_ = false;
+    bool over_the_spot_ = false;     // the server offers it
+    xcb_point_t spot_{};
+    xcb_point_t sent_spot_{};        // what the server was last told
     bool ended_ = false;             // the window of the text focus is gone (see finished())
     int contexts_retiring_ = 0;      // destroyed, the server's answer still to come
     bool composing_ = false;

@@ -335,11 +335,12 @@ void X11Host::close_idle_input_method() {
 }
 
 void X11Host::set_text_input(WindowId window, bool active, const Rect& caret) {
-    (void)caret;  // root style: the input method places its own window
     if (!active) {
         if (input_method_) input_method_->blur();
         text_focus_left_us_ = monotonic_now_us();
     } else if (InputMethod* im = input_method_for_text(); im != nullptr && find(window) != nullptr) {
+        const Rect spot = device(caret);
+        im->move_spot(spot.left, spot.bottom);
         im->focus(window);
     }
     if (!lost()) xcb_flush(c_);

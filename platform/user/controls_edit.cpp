@@ -214,6 +214,7 @@ void move_caret(HWND hwnd, EditData& d, size_t to, bool extend) {
     if (!extend) d.anchor = d.caret;
     d.typing = false;
     scroll_to_caret(hwnd, d);
+    if (d.focused) tell_host_caret(hwnd, d, true);  // an input method shows its word there
     restart_blink(hwnd, d);
     redraw(hwnd);
 }
@@ -230,6 +231,7 @@ void remember_undo(EditData& d) {
 void changed(HWND hwnd, EditData& d) {
     d.modified = true;
     scroll_to_caret(hwnd, d);
+    if (d.focused) tell_host_caret(hwnd, d, true);
     restart_blink(hwnd, d);
     notify(hwnd, EN_UPDATE);
     redraw(hwnd);

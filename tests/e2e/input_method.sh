@@ -48,6 +48,12 @@ type_into() {
 got=$(type_into horovane-test 'aqbwc')
 grep -qx connect "$test_home/im.log" || fail "the edit field did not connect to the input method"
 [ "$got" = 'a時bc' ] || fail "through the input method: expected 'a時bc', got '$got'"
+# Over the spot: the server is told where the caret is, in the field (below the 20-pixel
+# caption), and told again as the caret moves right with the text.
+grep '^spot ' "$test_home/im.log" >"$test_home/spots"
+awk 'NR == 1 { x0 = $2; y0 = $3 } { if ($3 != y0) bad = 1 } END {
+         exit !(NR >= 2 && !bad && x0 > 0 && y0 > 20 && $2 > x0) }' "$test_home/spots" ||
+    fail "the caret's spot was not followed: $(tr '\n' ';' <"$test_home/spots")"
 
 # lines WORD: how many times the server has said WORD.
 lines() { grep -cx "$1" "$test_home/im.log"; }
@@ -86,6 +92,14 @@ got=$(sed -n 2p "$test_home/out")
 [ "$(lines connect)" -eq $((connects + 2)) ] || fail "the second dialog did not connect again: $(cat "$test_home/im.log")"
 await_lines disconnect $((disconnects + 2)) || fail "the connection stayed open after the second dialog ended"
 kill $app; wait $app 2>/dev/null; app=""
+
+# A server that places its own window: the same typing, and no spot.
+kill $im; wait $im 2>/dev/null
+"$server" horovane-test root >"$test_home/im.log" 2>&1 & im=$!
+for _ in $(seq 100); do grep -q ready "$test_home/im.log" && break; sleep 0.05; done
+got=$(type_into horovane-test 'aqbwc')
+[ "$got" = 'a時bc' ] || fail "through a root-style input method: expected 'a時bc', got '$got'"
+grep -q '^spot ' "$test_home/im.log" && fail "a root-style input method was told a spot"
 
 kill $im; wait $im 2>/dev/null; im=""
 got=$(type_into horovane-test 'aqbwc')

@@ -1,9 +1,10 @@
 // A tiny input method server for the end-to-end tests: XIM through xcb-imdkit's server side.
 // It says "ready" once it serves, "connect" when a program connects and "disconnect" when it
-// ends the connection, and then, for the keys
-// of a focused input context: q commits "時" (as an input method commits a composed word),
-// w is swallowed (as a key that starts composing), every other key is handed back.
-//   horovane_test_xim NAME
+// ends the connection, and "spot X Y" where a context that shows its words over the spot is
+// told the caret is. For the keys of a focused input context: q commits "時" (as an input
+// method commits a composed word), w is swallowed (as a key that starts composing), every
+// other key is handed back. With "root", it offers only the style that places its own window.
+//   horovane_test_xim NAME [root]
 #include <xcb-imdkit/encoding.h>
 #include <xcb-imdkit/imdkit.h>
 #include <xcb/xcb.h>
@@ -26,6 +27,12 @@ void on_message(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic, cons
                 void*, void* arg, void*) {
     if (hdr->major_opcode == XCB_XIM_CONNECT) say("connect");
     if (hdr->major_opcode == XCB_XIM_DISCONNECT) say("disconnect");
+    if ((hdr->major_opcode == XCB_XIM_CREATE_IC || hdr->major_opcode == XCB_XIM_SET_IC_VALUES) && ic != nullptr &&
+        (xcb_im_input_context_get_input_style(ic) & XCB_IM_PreeditPosition) != 0) {
+        const xcb_point_t spot = xcb_im_input_context_get_preedit_attr(ic)->spot_location;
+        std::printf("spot %d %d\n", spot.x, spot.y);
+        std::fflush(stdout);
+    }
     if (hdr->major_opcode != XCB_XIM_FORWARD_EVENT) return;
     auto* key = static_cast<xcb_key_press_event_t*>(arg);
     const bool press = (key->response_type & 0x7F) == XCB_KEY_PRESS;
@@ -47,8 +54,9 @@ void on_message(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s NAME\n", argv[0]);
+    const bool root_only = argc == 3 && std::strcmp(argv[2], "root") == 0;
+    if (argc != 2 && !root_only) {
+        std::fprintf(stderr, "usage: %s NAME [root]\n", argv[0]);
         return 2;
     }
     int screen_number = 0;
@@ -68,7 +76,7 @@ int main(int argc, char** argv) {
                       screen->root_visual, 0, nullptr);
     uint32_t style_list[] = {XCB_IM_PreeditNothing | XCB_IM_StatusNothing,
                              XCB_IM_PreeditPosition | XCB_IM_StatusNothing};
-    xcb_im_styles_t styles = {2, style_list};
+    xcb_im_styles_t styles = {root_only ? 1u : 2u, style_list};
     char compound_text[] = "COMPOUND_TEXT";
     xcb_im_encoding_t encoding_list[] = {compound_text};
     xcb_im_encodings_t encodings = {1, encoding_list};

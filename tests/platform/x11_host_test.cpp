@@ -810,23 +810,19 @@ TEST_F(X11HostTest, ClipboardAnswersSeveralFormsInOneRequest) {
         return None;
     };
 
-    const long pairs[] = {static_cast<long>(utf8), static_cast<long>(first),
-                          static_cast<long>(intern("image/png")), static_cast<long>(second),
-                          XA_STRING, static_cast<long>(third),
-                          static_cast<long>(multiple), static_cast<long>(fourth),  // no lists within lists
-                          static_cast<long>(utf8), None,
-                          static_cast<long>(utf8), static_cast<long>(list)};  // its own list
+    // (target, property) pairs as asked, and as the host leaves them.
+    const Atom png = intern("image/png");
+    const std::vector<Atom> asked = {utf8, first, png, second, XA_STRING, third,
+                                     multiple, fourth,  // no lists within lists
+                                     utf8, None,        // nowhere to put it
+                                     utf8, list};       // over the list itself
+    const std::vector<Atom> answered = {utf8, first, png, None, XA_STRING, third, multiple, None, utf8, None, utf8, None};
     XChangeProperty(x_, reader, list, intern("ATOM_PAIR"), 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(pairs), std::size(pairs));
+                    reinterpret_cast<const unsigned char*>(asked.data()), static_cast<int>(asked.size()));
     EXPECT_EQ(ask(multiple, list), list);
-    auto expected = [](std::vector<long> items) {
-        std::string text = "ATOM_PAIR:";
-        for (const long item : items) text += " " + std::to_string(item);
-        return text;
-    };
-    EXPECT_EQ(read(list), expected({static_cast<long>(utf8), static_cast<long>(first), static_cast<long>(intern("image/png")),
-                                    None, XA_STRING, static_cast<long>(third), static_cast<long>(multiple), None,
-                                    static_cast<long>(utf8), None, static_cast<long>(utf8), None}));
+    std::string expected = "ATOM_PAIR:";
+    for (const Atom item : answered) expected += " " + std::to_string(item);
+    EXPECT_EQ(read(list), expected);
     EXPECT_EQ(read(first), "UTF8_STRING:Zeit \xC3\xA4");
     EXPECT_EQ(read(second), "(none)");
     EXPECT_EQ(read(third), "STRING:Zeit \xE4");
