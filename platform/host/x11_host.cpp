@@ -10,7 +10,6 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <clocale>
@@ -18,35 +17,6 @@
 #include <ctime>
 
 namespace platform::host::x11 {
-
-namespace {
-
-// The framebuffer's 0x00RRGGBB pixels go to the server as they are: the screen must take
-// them so, TrueColor with those masks, 32 bits a pixel in this machine's byte order. Says
-// what is wrong, or nothing.
-std::string unsupported_visual(const xcb_setup_t* setup, const xcb_screen_t& screen) {
-    const xcb_visualtype_t* visual = nullptr;
-    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem != 0 && visual == nullptr;
-         xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem != 0; xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == screen.root_visual) visual = visuals.data;
-        }
-    }
-    int bits_per_pixel = 0;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem != 0; xcb_format_next(&formats)) {
-        if (formats.data->depth == screen.root_depth) bits_per_pixel = formats.data->bits_per_pixel;
-    }
-    const bool true_color = visual != nullptr && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                            visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
-                            visual->blue_mask == 0xFF;
-    constexpr uint8_t native_order =
-        std::endian::native == std::endian::little ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
-    if (true_color && bits_per_pixel == 32 && setup->image_byte_order == native_order) return {};
-    return "the screen shows " + std::to_string(screen.root_depth) +
-           "-bit colour; Horovane needs a 24-bit TrueColor screen";
-}
-
-}  // namespace
 
 X11Host::X11Host(xcb_connection_t* connection, const X11Options& options, int wake_read, int wake_write)
     : c_(connection),
@@ -82,10 +52,9 @@ bool X11Host::start(std::string* error) {
         *error = "the X display has no screen";
         return false;
     }
-    if (std::string wrong = unsupported_visual(setup, *screen_); !wrong.empty()) {
-        *error = std::move(wrong);
-        return false;
-    }
+    std::optional<PixelFormat> format = screen_pixel_format(setup, *screen_, error);
+    if (!format) return false;
+    format_ = *format;
     root_ = screen_->root;
     screen_width_ = screen_->width_in_pixels;
     screen_height_ = screen_->height_in_pixels;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/pixel_format.h"
 #include "platform/host/scale.h"
 #include "platform/host/system_audio.h"
 #include "platform/host/x11_host.h"
@@ -373,6 +374,7 @@ private:
     xcb_cursor_t cursor_ = XCB_NONE;
     xcb_atom_t atoms_[atom_count] = {};
     int scale_ = 1;  // device pixels on a side of one runtime pixel
+    PixelFormat format_;  // the screen's, when the framebuffer's pixels cannot go as they are
     int screen_width_ = 0;
     int screen_height_ = 0;
     uint8_t randr_event_ = 0;  // 0: no RandR

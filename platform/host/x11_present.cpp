@@ -1,9 +1,9 @@
 // Presenting a window's pixels at the screen's scale: small changes through the socket,
 // large ones through one shared-memory segment per window, whose completion is awaited only
 // before the next write into it (a change after a quiet spell goes from the segment without
-// one). At scale 1 the segment is the platform's framebuffer itself;
-// at scales 2 and 3 the changed parts are enlarged into a small segment, packed one after
-// the other.
+// one). At scale 1 the segment is the platform's framebuffer itself; at scales 2 and 3, or on
+// a screen whose pixels are laid out otherwise (16-bit colour, say), the changed parts are
+// enlarged and converted into a small segment, packed one after the other.
 #include "platform/host/x11_host_impl.h"
 
 #include <sys/mman.h>
@@ -23,7 +23,7 @@ constexpr size_t staging_step_bytes = size_t{256} << 10;
 
 }  // namespace
 
-// The pixels go to the server as they are: start() refuses a screen that would not take them.
+// The pixels go to the server as they are, or converted to the screen's own format.
 void X11Host::present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                       const Rect* rects, int count) {
     HostWindow* entry = find(window);
@@ -40,12 +40,11 @@ void X11Host::present(WindowId window, const uint32_t* pixels, int width, int he
         const Rect part = rects[i].intersect(bounds);
         if (part.empty()) continue;
         parts.push_back(part);
-        bytes += static_cast<size_t>(part.width()) * static_cast<size_t>(part.height()) * 4;
-        widest_row = std::max(widest_row, static_cast<size_t>(part.width()) * 4);
+        const size_t row = format_.row_bytes(part.width() * scale_) * static_cast<size_t>(scale_);
+        bytes += row * static_cast<size_t>(part.height());
+        widest_row = std::max(widest_row, row);
     }
     if (parts.empty()) return;
-    bytes *= static_cast<size_t>(scale_ * scale_);
-    widest_row *= static_cast<size_t>(scale_ * scale_);
     SharedImage& image = entry->image;
     const int64_t now = monotonic_now_us();
     const bool in_segment = image.framebuffer && pixels == image.pixels;
@@ -150,7 +149,8 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
     for (const Rect& part : parts) {
         const int device_width = part.width() * scale_;
         // One runtime row is scale device rows.
-        const size_t row_bytes = static_cast<size_t>(device_width) * 4 * static_cast<size_t>(scale_);
+        const size_t device_row_bytes = format_.row_bytes(device_width);
+        const size_t row_bytes = device_row_bytes * static_cast<size_t>(scale_);
         for (int top = part.top; top < part.bottom;) {
             int rows = static_cast<int>(std::min<size_t>((image.bytes - used) / row_bytes, part.bottom - top));
             if (rows == 0) {
@@ -160,8 +160,13 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
                 used = 0;
                 continue;
             }
-            enlarge_pixels(pixels + static_cast<ptrdiff_t>(top) * stride + part.left, stride, part.width(), rows,
-                           scale_, image.pixels + used / 4, device_width);
+            const uint32_t* from = pixels + static_cast<ptrdiff_t>(top) * stride + part.left;
+            if (format_.native) {
+                enlarge_pixels(from, stride, part.width(), rows, scale_, image.pixels + used / 4, device_width);
+            } else {
+                convert_pixels(from, stride, part.width(), rows, scale_, format_,
+                               reinterpret_cast<uint8_t*>(image.pixels) + used, device_row_bytes);
+            }
             puts.push_back({device({part.left, top, part.right, top + rows}), used});
             used += row_bytes * static_cast<size_t>(rows);
             top += rows;
@@ -174,32 +179,40 @@ void X11Host::present_socket(xcb_window_t window, const uint32_t* pixels, int st
                              const std::vector<Rect>& parts) {
     // The largest request the server takes, less the request's own header.
     const size_t limit = static_cast<size_t>(xcb_get_maximum_request_length(c_)) * 4 - 64;
-    std::vector<uint32_t> band;
+    std::vector<uint32_t> band;  // whole words, whatever the format's rows
     for (const Rect& part : parts) {
         const int device_width = part.width() * scale_;
-        const size_t row_bytes = static_cast<size_t>(device_width) * 4 * static_cast<size_t>(scale_);
+        const size_t device_row_bytes = format_.row_bytes(device_width);
+        const size_t row_bytes = device_row_bytes * static_cast<size_t>(scale_);
         const int rows_per_band = std::max(1, static_cast<int>(limit / row_bytes));
         for (int top = part.top; top < part.bottom; top += rows_per_band) {
             const int rows = std::min(rows_per_band, part.bottom - top);
-            band.resize(static_cast<size_t>(device_width) * static_cast<size_t>(rows * scale_));
-            enlarge_pixels(pixels + static_cast<ptrdiff_t>(top) * stride + part.left, stride, part.width(), rows,
-                           scale_, band.data(), device_width);
+            const size_t band_bytes = row_bytes * static_cast<size_t>(rows);
+            band.resize((band_bytes + 3) / 4);
+            const uint32_t* from = pixels + static_cast<ptrdiff_t>(top) * stride + part.left;
+            if (format_.native) {
+                enlarge_pixels(from, stride, part.width(), rows, scale_, band.data(), device_width);
+            } else {
+                convert_pixels(from, stride, part.width(), rows, scale_, format_,
+                               reinterpret_cast<uint8_t*>(band.data()), device_row_bytes);
+            }
             xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<uint16_t>(device_width),
                           static_cast<uint16_t>(rows * scale_), static_cast<int16_t>(part.left * scale_),
                           static_cast<int16_t>(top * scale_), 0, screen_->root_depth,
-                          static_cast<uint32_t>(band.size() * 4), reinterpret_cast<const uint8_t*>(band.data()));
+                          static_cast<uint32_t>(band_bytes), reinterpret_cast<const uint8_t*>(band.data()));
         }
     }
 }
 
 // At scale 1 a window large enough for shared-memory presents draws straight into its
-// segment; a small one, or a scaled one, keeps the platform's own pixels.
+// segment; a small one, a scaled one, or one on a screen of another format keeps the
+// platform's own pixels.
 uint32_t* X11Host::framebuffer(WindowId window, int width, int height) {
     HostWindow* entry = find(window);
     if (entry == nullptr) return nullptr;
     SharedImage& image = entry->image;
     const size_t bytes = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
-    if (!shm_usable_ || scale_ != 1 || bytes < shm_threshold_bytes) {
+    if (!shm_usable_ || scale_ != 1 || !format_.native || bytes < shm_threshold_bytes) {
         if (image.framebuffer) {
             wait_until_read(image);
             release_image(image);

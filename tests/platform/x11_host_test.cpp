@@ -1064,6 +1064,72 @@ TEST_F(X11HostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
     XSync(x_, False);
 }
 
+// On a 16-bit screen the pixels go in its own format, each the nearest colour it has, by every
+// way a present goes: through the socket and through shared memory, at scales 1 and 2, with
+// rows of an odd width, which the format pads.
+class X11HostOnA16BitScreen : public X11HostTest {
+public:
+    static void SetUpTestSuite() {
+        server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_, 16);
+    }
+};
+
+TEST_F(X11HostOnA16BitScreen, PresentsShowTheScreensNearestColours) {
+    auto nearest = [](uint32_t c) {
+        const uint32_t r = (((c >> 16) & 0xFF) * 31 + 127) / 255;
+        const uint32_t g = (((c >> 8) & 0xFF) * 63 + 127) / 255;
+        const uint32_t b = ((c & 0xFF) * 31 + 127) / 255;
+        return r << 11 | g << 5 | b;
+    };
+    constexpr int stride = 300;
+    std::vector<uint32_t> frame(stride * 240);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    frame[0] = 0xFFFFFF;  // the extremes
+    frame[1] = 0;
+    struct Case {
+        const char* situation;
+        bool shared_memory;
+        const char* scale;
+        Rect part;  // presented, of a window of 300 x 240 device pixels
+    };
+    const Case cases[] = {
+        {"small, through the socket", true, "1", {3, 5, 40, 30}},
+        {"large, through shared memory", true, "1", {0, 0, 300, 240}},
+        {"large, without shared memory", false, "1", {1, 0, 300, 240}},
+        {"doubled, through shared memory", true, "2", {0, 0, 150, 120}},
+        {"doubled, small", true, "2", {1, 2, 20, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ScopedEnv scale("HOROVANE_SCALE", c.scale);
+        const int factor = c.scale[0] - '0';
+        std::string error;
+        host_ = create_x11_host(&error, {c.shared_memory});
+        ASSERT_NE(host_, nullptr) << error;
+        const WindowId window = show_window(Rect::from_size(0, 0, 300 / factor, 240 / factor), c.situation);
+        const Window x_window = find_x_window(c.situation);
+        ASSERT_NE(x_window, 0u);
+        fill_x_window(x_window, 0x1234);
+        host_->present(window, frame.data(), 300 / factor, 240 / factor, stride, &c.part, 1);
+        sync_host();
+        const std::vector<uint32_t> shown = read_pixels(x_window, 300, 240);
+        ASSERT_EQ(shown.size(), 300u * 240u);
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 300; ++x) {
+                const bool inside = c.part.contains({x / factor, y / factor});
+                const uint32_t want = inside ? nearest(frame[static_cast<size_t>(y / factor * stride + x / factor)]) : 0x1234;
+                if (shown[static_cast<size_t>(y * 300 + x)] != want && wrong++ < 5) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << shown[y * 300 + x] << ", want "
+                                  << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        host_->destroy_window(window);
+    }
+}
+
 // The X server ends (often the end of the session): the program hears "quit" and may
 // still save, rather than being ended inside Xlib.
 TEST(X11HostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {

@@ -19,13 +19,15 @@
 
 namespace testing_support {
 
-template <int ScreenWidth, int ScreenHeight>
+template <int ScreenWidth, int ScreenHeight, int Depth = 24>
 class X11Suite : public ::testing::Test {
 protected:
     static constexpr int screen_width = ScreenWidth;
     static constexpr int screen_height = ScreenHeight;
 
-    static void SetUpTestSuite() { server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_); }
+    static void SetUpTestSuite() {
+        server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_, Depth);
+    }
     static void TearDownTestSuite() { server_.reset(); }
 
     // A suite's own SetUp calls this first and returns when the test was skipped.
@@ -46,7 +48,7 @@ protected:
         environment_.reset();
     }
 
-    // The window's pixels as 0xRRGGBB, row by row.
+    // The window's pixels as 0xRRGGBB (on a screen of another depth, as its pixels are), row by row.
     std::vector<uint32_t> read_pixels(Window window, int width, int height) {
         std::vector<uint32_t> pixels;
         XImage* image = XGetImage(x_, window, 0, 0, width, height, AllPlanes, ZPixmap);

@@ -51,7 +51,7 @@ std::string read_display_number(int fd, std::chrono::milliseconds limit) {
 
 }  // namespace
 
-std::unique_ptr<Xvfb> Xvfb::start(int width, int height, std::string* reason) {
+std::unique_ptr<Xvfb> Xvfb::start(int width, int height, std::string* reason, int depth) {
     if (!xvfb_installed()) {
         *reason = "Xvfb is not installed (package xvfb)";
         return nullptr;
@@ -61,7 +61,7 @@ std::unique_ptr<Xvfb> Xvfb::start(int width, int height, std::string* reason) {
         *reason = std::string("pipe: ") + std::strerror(errno);
         return nullptr;
     }
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     const std::string fd_text = std::to_string(ready_pipe[1]);
     const pid_t parent = getpid();
     const pid_t pid = fork();

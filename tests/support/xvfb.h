@@ -12,7 +12,7 @@ namespace test_support {
 class Xvfb {
 public:
     // Null when Xvfb is not installed or does not come up; why is in reason.
-    static std::unique_ptr<Xvfb> start(int width, int height, std::string* reason);
+    static std::unique_ptr<Xvfb> start(int width, int height, std::string* reason, int depth = 24);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
