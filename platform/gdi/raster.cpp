@@ -55,6 +55,20 @@ LineDamage line_strips(const LineSteps& line, int64_t i_first, int64_t count) {
     return damage;
 }
 
+// One pixel of a thin line. A plain colour copied over a pixel that holds it is no change: a
+// dust speck drawn again over itself, as each minute's pass draws most of them, sends nothing.
+template <int Code>
+void plot(uint32_t* p, uint32_t pixel, bool& changed) {
+    if constexpr (Code == R2_COPYPEN) {
+        if (*p == pixel) return;
+        *p = pixel;
+        changed = true;
+    } else {
+        *p = rop2_value(Code, pixel, *p);
+        changed = true;
+    }
+}
+
 // A plain colour copied never comes here: paint_spans fills only the spans it changes.
 template <int Code>
 void paint_run(uint32_t* row, int x0, int x1, const Paint& paint, const uint32_t* pattern_row) {
@@ -162,11 +176,12 @@ LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point fro
         const int y0 = std::max(dy > 0 ? from.y : to.y + 1, clip.top);
         const int y1 = std::min(dy > 0 ? to.y : from.y + 1, clip.bottom);
         if (y0 >= y1) return {};
+        bool changed = false;
         with_rop2(rop2, [&](auto code) {
             uint32_t* p = canvas.row(y0) + from.x;
-            for (int y = y0; y < y1; ++y, p += canvas.stride) *p = rop2_value(decltype(code)::value, pixel, *p);
+            for (int y = y0; y < y1; ++y, p += canvas.stride) plot<decltype(code)::value>(p, pixel, changed);
         });
-        return one_box({from.x, y0, from.x + 1, y1});
+        return changed ? one_box({from.x, y0, from.x + 1, y1}) : LineDamage{};
     }
 
     // Step i = 0 .. n-1 lights (major0 + i * major_step, minor0 + minor_step * k(i)) with
@@ -210,10 +225,11 @@ LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point fro
     const ptrdiff_t major_delta = x_major ? major_step : static_cast<ptrdiff_t>(major_step) * canvas.stride;
     const ptrdiff_t minor_delta = x_major ? static_cast<ptrdiff_t>(minor_step) * canvas.stride : minor_step;
     const int64_t count = i_last - i_first + 1;
+    bool changed = false;
     with_rop2(rop2, [&](auto code) {
         uint32_t* p = canvas.row(y_start) + x_start;
         for (int64_t i = 0; i < count; ++i) {
-            *p = rop2_value(decltype(code)::value, pixel, *p);
+            plot<decltype(code)::value>(p, pixel, changed);
             p += major_delta;
             error += 2 * dn;
             if (error >= 2 * dm) {
@@ -222,6 +238,7 @@ LineDamage draw_thin_line(const Canvas& canvas, const Rect& clip_rect, Point fro
             }
         }
     });
+    if (!changed) return {};
     return line_strips({x_major, major0, minor0, major_step, minor_step, dm, dn}, i_first, count);
 }
 

@@ -177,13 +177,22 @@ TEST_F(LineCanvas, AColourCopiedOverItselfIsNoDamage) {
     open(64, 64);
     const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     const HBRUSH previous = SelectObject(hdc, black);
-    use_pen(PS_SOLID, 3, RGB(0, 0, 0));
     for (int pass = 0; pass < 2; ++pass) {
         surface.dirty.clear();
+        use_pen(PS_SOLID, 3, RGB(0, 0, 0));
         Rectangle(hdc, 4, 4, 20, 20);
         line(30, 5, 60, 50);
+        use_pen(PS_SOLID, 1, RGB(0, 0, 0));  // thin: a shallow line, a steep one and a column
+        line(2, 40, 25, 47);
+        line(5, 60, 12, 35);
+        line(28, 40, 28, 62);
         EXPECT_EQ(surface.dirty.empty(), pass == 1) << "pass " << pass;
     }
+    use_pen(PS_SOLID, 1, RGB(200, 0, 0));
+    line(5, 60, 12, 35);
+    EXPECT_FALSE(surface.dirty.empty()) << "a thin line of another colour is a change";
+    surface.dirty.clear();
+    use_pen(PS_SOLID, 3, RGB(0, 0, 0));
     Rectangle(hdc, 4, 12, 20, 30);  // its top half over the first; the pen straddles the edges
     ASSERT_EQ(surface.dirty.rects().size(), 1u);
     EXPECT_EQ(surface.dirty.rects().front(), (Rect{3, 21, 21, 31})) << "only the rows that changed";
