@@ -56,8 +56,13 @@ wait_gone() {
 # click_into_field: waits for the window of the edit field's test program ("Type here") and
 # clicks into its field; fails when no such window comes.
 click_into_field() {
-    local window
-    window=$(timeout 10 xdotool search --sync --name '^Type here$' | head -1)
+    local window="" _
+    # A window that goes while xdotool looks (another program's, ending) ends its search
+    # with an X error: look again.
+    for _ in 1 2 3; do
+        window=$(timeout 10 xdotool search --sync --name '^Type here$' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+    done
     [ -n "$window" ] || return 1
     sleep 0.3
     eval "$(xdotool getwindowgeometry --shell "$window")"
