@@ -341,6 +341,7 @@ private:
     void present_staged(HostWindow& entry, xcb_window_t window, const uint32_t* pixels, int stride,
                         const std::vector<Rect>& parts, bool completion);
     void present_socket(xcb_window_t window, const uint32_t* pixels, int stride, const std::vector<Rect>& parts);
+    void write_device_rows(const uint32_t* from, int stride, int width, int rows, uint8_t* dst);
     void wait_until_read(SharedImage& image);
     void confirm_read(SharedImage& image, bool soon);
     int choose_screen_scale(xcb_get_property_cookie_t resources);

@@ -149,8 +149,7 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
     for (const Rect& part : parts) {
         const int device_width = part.width() * scale_;
         // One runtime row is scale device rows.
-        const size_t device_row_bytes = format_.row_bytes(device_width);
-        const size_t row_bytes = device_row_bytes * static_cast<size_t>(scale_);
+        const size_t row_bytes = format_.row_bytes(device_width) * static_cast<size_t>(scale_);
         for (int top = part.top; top < part.bottom;) {
             int rows = static_cast<int>(std::min<size_t>((image.bytes - used) / row_bytes, part.bottom - top));
             if (rows == 0) {
@@ -160,19 +159,25 @@ void X11Host::present_staged(HostWindow& entry, xcb_window_t window, const uint3
                 used = 0;
                 continue;
             }
-            const uint32_t* from = pixels + static_cast<ptrdiff_t>(top) * stride + part.left;
-            if (format_.native) {
-                enlarge_pixels(from, stride, part.width(), rows, scale_, image.pixels + used / 4, device_width);
-            } else {
-                convert_pixels(from, stride, part.width(), rows, scale_, format_,
-                               reinterpret_cast<uint8_t*>(image.pixels) + used, device_row_bytes);
-            }
+            write_device_rows(pixels + static_cast<ptrdiff_t>(top) * stride + part.left, stride, part.width(), rows,
+                              reinterpret_cast<uint8_t*>(image.pixels) + used);
             puts.push_back({device({part.left, top, part.right, top + rows}), used});
             used += row_bytes * static_cast<size_t>(rows);
             top += rows;
         }
     }
     send(completion);
+}
+
+// Runtime rows enlarged to the screen's scale in its format, each device row padded as the
+// format pads it; dst holds whole 32-bit words when the pixels go as they are.
+void X11Host::write_device_rows(const uint32_t* from, int stride, int width, int rows, uint8_t* dst) {
+    const int device_width = width * scale_;
+    if (format_.native) {
+        enlarge_pixels(from, stride, width, rows, scale_, reinterpret_cast<uint32_t*>(dst), device_width);
+    } else {
+        convert_pixels(from, stride, width, rows, scale_, format_, dst, format_.row_bytes(device_width));
+    }
 }
 
 void X11Host::present_socket(xcb_window_t window, const uint32_t* pixels, int stride,
@@ -182,20 +187,14 @@ void X11Host::present_socket(xcb_window_t window, const uint32_t* pixels, int st
     std::vector<uint32_t> band;  // whole words, whatever the format's rows
     for (const Rect& part : parts) {
         const int device_width = part.width() * scale_;
-        const size_t device_row_bytes = format_.row_bytes(device_width);
-        const size_t row_bytes = device_row_bytes * static_cast<size_t>(scale_);
+        const size_t row_bytes = format_.row_bytes(device_width) * static_cast<size_t>(scale_);
         const int rows_per_band = std::max(1, static_cast<int>(limit / row_bytes));
         for (int top = part.top; top < part.bottom; top += rows_per_band) {
             const int rows = std::min(rows_per_band, part.bottom - top);
             const size_t band_bytes = row_bytes * static_cast<size_t>(rows);
             band.resize((band_bytes + 3) / 4);
-            const uint32_t* from = pixels + static_cast<ptrdiff_t>(top) * stride + part.left;
-            if (format_.native) {
-                enlarge_pixels(from, stride, part.width(), rows, scale_, band.data(), device_width);
-            } else {
-                convert_pixels(from, stride, part.width(), rows, scale_, format_,
-                               reinterpret_cast<uint8_t*>(band.data()), device_row_bytes);
-            }
+            write_device_rows(pixels + static_cast<ptrdiff_t>(top) * stride + part.left, stride, part.width(), rows,
+                              reinterpret_cast<uint8_t*>(band.data()));
             xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<uint16_t>(device_width),
                           static_cast<uint16_t>(rows * scale_), static_cast<int16_t>(part.left * scale_),
                           static_cast<int16_t>(top * scale_), 0, screen_->root_depth,
