@@ -286,9 +286,13 @@ void InputMethod::create_context() {
                                 XCB_XIM_XNClientWindow, &window, XCB_XIM_XNFocusWindow, &window, nullptr);
 }
 
-void InputMethod::move_spot(int x, int y) {
+void InputMethod::move_spot(xcb_window_t window, int x, int y) {
     spot_ = {static_cast<int16_t>(std::clamp(x, -32768, 32767)), static_cast<int16_t>(std::clamp(y, -32768, 32767))};
-    if (!over_the_spot_ || context_ == 0 || broken_ || (spot_.x == sent_spot_.x && spot_.y == sent_spot_.y)) return;
+    // Another window's context is not told: the one made for this window takes the spot.
+    if (!over_the_spot_ || context_ == 0 || context_window_ != window || broken_ ||
+        (spot_.x == sent_spot_.x && spot_.y == sent_spot_.y)) {
+        return;
+    }
     auto* xim = static_cast<xcb_xim_t*>(im_);
     xcb_xim_nested_list preedit = lib_->create_nested_list(xim, XCB_XIM_XNSpotLocation, &spot_, nullptr);
     if (preedit.data == nullptr) return;

@@ -37,9 +37,9 @@ public:
     // A text field of the window has the focus (the input method sees its keys), or none has.
     void focus(xcb_window_t window);
     void blur();
-    // Where the field's caret is (its foot, in the window's pixels): an input method that
-    // shows the word being composed over the spot shows it there.
-    void move_spot(int x, int y);
+    // Where the caret of the window's field is (its foot, in the window's pixels): an input
+    // method that shows the word being composed over the spot shows it there.
+    void move_spot(xcb_window_t window, int x, int y);
     void window_gone(xcb_window_t window);
     // True if the key went to the input method, which types it or hands it back.
     bool take_key(const xcb_key_press_event_t& key);

@@ -340,7 +340,7 @@ void X11Host::set_text_input(WindowId window, bool active, const Rect& caret) {
         text_focus_left_us_ = monotonic_now_us();
     } else if (InputMethod* im = input_method_for_text(); im != nullptr && find(window) != nullptr) {
         const Rect spot = device(caret);
-        im->move_spot(spot.left, spot.bottom);
+        im->move_spot(window, spot.left, spot.bottom);
         im->focus(window);
     }
     if (!lost()) xcb_flush(c_);
