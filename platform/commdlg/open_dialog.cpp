@@ -135,41 +135,56 @@ std::string fitted_path(HWND label, const std::string& path) {
     return shown;
 }
 
-void fill_files(HWND dialog, const FolderListing& listing) {
+// Lists the files; false when the folder holds more than the list can count.
+bool fill_files(HWND dialog, const FolderListing& listing) {
     const HWND files = GetDlgItem(dialog, lst1);
     SendMessage(files, WM_SETREDRAW, FALSE, 0);
     SendMessage(files, LB_RESETCONTENT, 0, 0);
+    bool all = true;
     for (const std::string& name : listing.files) {
         ScopedFarPointer text(name.c_str());
-        SendMessage(files, LB_ADDSTRING, 0, text.token());
+        if (SendMessage(files, LB_ADDSTRING, 0, text.token()) < 0) {
+            all = false;
+            break;
+        }
     }
     SendMessage(files, WM_SETREDRAW, TRUE, 0);
+    return all;
 }
 
 // The folder list: the chain from the root to the folder open, its subfolders closed
-// beneath. An item's data is its level, with bit 15 set for an open folder.
-void fill_folders(HWND dialog, OpenDialog& od, const FolderListing& listing) {
+// beneath. An item's data is its level, with bit 15 set for an open folder. False when the
+// folder holds more subfolders than the list can count.
+bool fill_folders(HWND dialog, OpenDialog& od, const FolderListing& listing) {
     const HWND list = GetDlgItem(dialog, lst2);
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     od.folder_paths.clear();
+    // The paths stay item for item beside the list's items: a refused item keeps no path.
     auto add = [&](const std::string& text, DWORD data, const std::string& path) {
         ScopedFarPointer pointer(text.c_str());
         const LRESULT at = SendMessage(list, LB_ADDSTRING, 0, pointer.token());
+        if (at < 0) return false;
         SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(data));
         od.folder_paths.push_back(path);
+        return true;
     };
     const std::vector<std::string> chain = path_chain(od.folder);
     for (size_t level = 0; level < chain.size(); ++level) {
         add(level == 0 ? "/" : name_of(chain[level]), static_cast<DWORD>(level) | 0x8000u, chain[level]);
     }
+    bool all = true;
     for (const std::string& name : listing.folders) {
-        add(name, static_cast<DWORD>(chain.size()), od.folder == "/" ? "/" + name : od.folder + "/" + name);
+        if (!add(name, static_cast<DWORD>(chain.size()), od.folder == "/" ? "/" + name : od.folder + "/" + name)) {
+            all = false;
+            break;
+        }
     }
     od.current_item = static_cast<int>(chain.size()) - 1;
     SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(od.current_item), 0);
     SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, od.current_item - 1)), 0);
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    return all;
 }
 
 // The drive the folder shown is on: the place that holds it most closely.
@@ -187,27 +202,46 @@ void select_drive(HWND dialog, const OpenDialog& od) {
     SendDlgItemMessage(dialog, cmb2, CB_SETCURSEL, static_cast<WPARAM>(drive_of_folder(od)), 0);
 }
 
+void say_not_all_listed(HWND dialog, const std::string& folder) {
+    show_problem(dialog, folder, "This folder holds more than the lists can show: only the first are listed.\n"
+                                 "Type the name of any other.", MB_ICONINFORMATION);
+}
+
 // Shows a folder. An unreadable one is refused with a message (or, at the start, shown empty).
-bool open_folder(HWND dialog, OpenDialog& od, const std::string& path, bool quiet) {
+// The path is taken by value: callers pass items of the lists that this refills.
+bool open_folder(HWND dialog, OpenDialog& od, std::string path, bool quiet) {
     const FolderListing listing = list_folder(path, od.patterns);
     if (!listing.readable && !quiet) {
         show_problem(dialog, path, "This folder cannot be read.");
         return false;
     }
     od.folder = path;
-    fill_folders(dialog, od, listing);
-    fill_files(dialog, listing);
+    const bool all_folders = fill_folders(dialog, od, listing);
+    const bool all_files = fill_files(dialog, listing);
     SetDlgItemText(dialog, stc1, fitted_path(GetDlgItem(dialog, stc1), path).c_str());
     select_drive(dialog, od);
+    if (!(all_folders && all_files) && !quiet) say_not_all_listed(dialog, path);
     return true;
 }
 
 void refilter(HWND dialog, OpenDialog& od, const std::string& patterns) {
     od.patterns = patterns;
-    fill_files(dialog, list_folder(od.folder, patterns));
+    if (!fill_files(dialog, list_folder(od.folder, patterns))) say_not_all_listed(dialog, od.folder);
 }
 
 void focus_name(HWND dialog) { user::focus_control(dialog, GetDlgItem(dialog, edt1)); }
+
+// Why a chosen path cannot be returned, or null: a control character (no file name of the
+// system it stands for holds one, and a line of a settings file cannot), or more bytes than
+// the caller's buffer holds.
+const char* unkeepable(const OPENFILENAME& ofn, const std::string& path) {
+    const bool control = std::any_of(path.begin(), path.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control) return "This file name is not valid: it holds a line break or another control character.";
+    if (ofn.lpstrFile && path.size() >= ofn.nMaxFile) return "This path is too long to be kept.\nChoose a file whose path is shorter.";
+    return nullptr;
+}
 
 // Fills the caller's record with the chosen path; FNERR_BUFFERTOOSMALL when it does not fit.
 bool return_path(OpenDialog& od, const std::string& path) {
@@ -277,6 +311,13 @@ void press_ok(HWND dialog, OpenDialog& od) {
     if (name_of(path).find('.') == std::string::npos && ofn.lpstrDefExt && *ofn.lpstrDefExt) {
         path += std::string(".") + ofn.lpstrDefExt;
     }
+    // A name the caller could not keep is refused here, with the dialog still open, rather
+    // than returned cut or failed after the dialog has gone.
+    if (const char* problem = unkeepable(ofn, path)) {
+        show_problem(dialog, path, problem);
+        focus_name(dialog);
+        return;
+    }
     if (!is_folder(parent_of(path))) {
         show_problem(dialog, parent_of(path), "This folder does not exist.\nCheck the path and try again.");
         focus_name(dialog);
@@ -314,7 +355,9 @@ void on_command(HWND dialog, OpenDialog& od, int id, WORD code) {
             const HWND files = GetDlgItem(dialog, lst1);
             const int at = static_cast<int>(SendMessage(files, LB_GETCURSEL, 0, 0));
             if (at < 0) break;
-            std::string name(static_cast<size_t>(SendMessage(files, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0)), '\0');
+            const LRESULT length = SendMessage(files, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+            if (length < 0) break;
+            std::string name(static_cast<size_t>(length), '\0');
             ScopedFarPointer buffer(name.data());
             SendMessage(files, LB_GETTEXT, static_cast<WPARAM>(at), buffer.token());
             SetDlgItemText(dialog, edt1, name.c_str());

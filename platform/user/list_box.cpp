@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char* LIST_CLASS = "LISTBOX";
 constexpr int TEXT_INDENT = 2;  // pixels between an item's left edge and its text
+// An item's index travels in a signed 16-bit WPARAM: a list holds no more items than it can
+// name, and refuses the next with LB_ERRSPACE.
+constexpr int MAX_ITEMS = 0x7FFF;
 
 int clamp_top(HWND hwnd, const ListData& list, int top) {
     const int most = std::max(0, static_cast<int>(list.items.size()) - visible_rows(hwnd, list));
@@ -118,6 +121,8 @@ bool has_strings(const ListData& list) {
 }
 
 int insert_item(ListData& list, int index, LPARAM lParam) {
+    const int n = static_cast<int>(list.items.size());
+    if (n >= MAX_ITEMS) return LB_ERRSPACE;
     ListItem item;
     if (has_strings(list)) {
         const char* text = PointerFromLParam<const char>(lParam);
@@ -125,7 +130,6 @@ int insert_item(ListData& list, int index, LPARAM lParam) {
     } else {
         item.data = static_cast<DWORD>(lParam);
     }
-    const int n = static_cast<int>(list.items.size());
     if (index < 0) {
         index = n;
         if ((list.style & LBS_SORT) && has_strings(list)) {

@@ -3,6 +3,7 @@
 // dropped list, the scroll bar, and their look.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,9 +52,9 @@ platform::DialogResource ListBox() {
     return d;
 }
 
-void Add(HWND dialog, int id, UINT message, const char* text) {
+LRESULT Add(HWND dialog, int id, UINT message, const char* text) {
     ScopedFarPointer pointer(text);
-    SendDlgItemMessage(dialog, id, message, 0, pointer.token());
+    return SendDlgItemMessage(dialog, id, message, 0, pointer.token());
 }
 
 std::string ItemText(HWND dialog, int index) {
@@ -154,6 +155,29 @@ TEST_F(Lists, SortedStringsAndTheListMessages) {
     SendMessage(List(), LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), 0);
     EXPECT_TRUE(heard.empty()) << "messages from the program notify nobody";
+}
+
+// An index travels in a signed 16-bit WPARAM: the list holds what it can name and no more.
+TEST_F(Lists, AListHoldsNoMoreItemsThanItsIndexCounts) {
+    constexpr int MOST = 0x7FFF;
+    auto run = Open({}, {});
+    char text[16];
+    for (int i = 0; i < MOST; ++i) {
+        std::snprintf(text, sizeof text, "item%05d", i);
+        ASSERT_EQ(SendMessage(List(), LB_ADDSTRING, 0, ScopedFarPointer(text).token()), i);
+    }
+    EXPECT_EQ(SendMessage(List(), LB_ADDSTRING, 0, ScopedFarPointer("one more").token()), LB_ERRSPACE);
+    EXPECT_EQ(SendMessage(List(), LB_INSERTSTRING, 0, ScopedFarPointer("one more").token()), LB_ERRSPACE);
+    EXPECT_EQ(Add(record.dialog, ID_COMBO, CB_ADDSTRING, "a choice"), 0) << "the combo's own list is not full";
+    ASSERT_EQ(SendMessage(List(), LB_GETCOUNT, 0, 0), MOST);
+    SetFocus(List());
+    PressKey(*run, VK_END);
+    EXPECT_EQ(Selected(), MOST - 1) << "End reaches the last item";
+    EXPECT_EQ(SendMessage(List(), LB_GETTEXTLEN, static_cast<WPARAM>(MOST - 1), 0), 9);
+    EXPECT_EQ(ItemText(record.dialog, MOST - 1), "item32766");
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{ID_LIST, LBN_SELCHANGE}}));
+    EXPECT_EQ(SendMessage(List(), LB_DELETESTRING, 0, 0), MOST - 1);
+    EXPECT_EQ(SendMessage(List(), LB_ADDSTRING, 0, ScopedFarPointer("zz last").token()), MOST - 1) << "room again";
 }
 
 TEST_F(Lists, MouseKeysAndLettersSelectAndNotify) {

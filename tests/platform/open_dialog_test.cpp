@@ -1,11 +1,13 @@
 // GetOpenFileName on the headless host, driven with keys, typed text and clicks over a
 // small folder tree: what it lists, patterns in any case, folders typed and double-clicked,
-// the default extension, the create prompt, cancel, a buffer too small, the hook and its
+// the default extension, the create prompt, cancel, names the caller cannot keep, deep
+// folders and folders of more files than a list counts, the hook and its
 // brush, unreadable folders and names that are not UTF-8, and its look.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,7 @@ struct Browse {
     char file[260] = {};
     char title[512] = "untouched";
     DWORD max_file = 260;
+    DWORD title_size = sizeof title;
     bool hook = false;
     bool read_only_box = false;
     BOOL result = -1;
@@ -93,7 +96,7 @@ protected:
         b.ofn.lpstrFile = b.file;
         b.ofn.nMaxFile = b.max_file;
         b.ofn.lpstrFileTitle = b.title;
-        b.ofn.nMaxFileTitle = sizeof b.title;
+        b.ofn.nMaxFileTitle = b.title_size;
         b.ofn.lpstrTitle = "Horovane - Timer WAV Sound";
         b.ofn.Flags = OFN_CREATEPROMPT | (b.read_only_box ? 0 : OFN_HIDEREADONLY) | (b.hook ? OFN_ENABLEHOOK : 0);
         b.ofn.lpstrDefExt = "wav";
@@ -314,9 +317,54 @@ TEST_F(OpenDialogTest, ANewFileIsReturnedOnlyWhenTheUserSaysYes) {
     EXPECT_FALSE(fs::exists(root_ + "/newbell.wav")) << "choosing a name creates no file";
 }
 
-TEST_F(OpenDialogTest, APathLongerThanTheBufferFailsWithBufferTooSmall) {
+// A name the caller cannot keep is refused with a message, the dialog staying open; only a
+// title buffer too small for any name still fails the call, with the size the path needs.
+TEST_F(OpenDialogTest, NamesTheCallerCannotKeepAreRefusedWithTheDialogOpen) {
+    std::ofstream(root_ + "/new\nline.wav") << "RIFF";
+    struct Row {
+        const char* situation;
+        DWORD max_file;
+        const char* pick;  // the file list's item double-clicked
+        const char* said;  // a part of the message
+    };
+    const Row rows[] = {
+        {"a path longer than the buffer", 8, "bell.wav", "too long"},
+        {"a path one byte longer than the buffer", static_cast<DWORD>(root_.size() + std::strlen("/bell.wav")), "bell.wav", "too long"},
+        {"a name holding a line break", 260, "new\nline.wav", "line break"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.situation);
+        Browse b;
+        b.max_file = row.max_file;
+        Start(b);
+        DoubleClick(lst1, IndexOf(lst1, row.pick));
+        const HWND box = FrontWindow();
+        ASSERT_NE(box, dialog_) << "a message";
+        char text[512];
+        GetWindowText(GetDlgItem(box, platform::user::MESSAGE_BOX_TEXT_ID), text, sizeof text);
+        EXPECT_NE(std::string(text).find(row.said), std::string::npos) << text;
+        PressKey(*run_, VK_RETURN);
+        EXPECT_FALSE(IsWindow(box));
+        ASSERT_FALSE(run_->finished()) << "the dialog stays open";
+        EXPECT_EQ(GetFocus(), Item(edt1));
+        PressKey(*run_, VK_ESCAPE);
+        ASSERT_TRUE(run_->finished());
+        EXPECT_EQ(b.result, FALSE);
+        EXPECT_EQ(b.error, 0u) << "cancelled, not failed";
+        EXPECT_STREQ(b.file, "") << "nothing returned";
+    }
+    // The path fits the buffer exactly (its terminator included): it is returned.
+    Browse fits;
+    fits.max_file = static_cast<DWORD>(root_.size() + std::strlen("/bell.wav") + 1);
+    Start(fits);
+    DoubleClick(lst1, IndexOf(lst1, "bell.wav"));
+    ASSERT_TRUE(run_->finished());
+    EXPECT_EQ(std::string(fits.file), root_ + "/bell.wav");
+}
+
+TEST_F(OpenDialogTest, ATitleBufferTooSmallFailsWithBufferTooSmall) {
     Browse b;
-    b.max_file = 8;
+    b.title_size = 4;
     Start(b);
     Enter("bell");
     ASSERT_TRUE(run_->finished());
@@ -327,6 +375,57 @@ TEST_F(OpenDialogTest, APathLongerThanTheBufferFailsWithBufferTooSmall) {
         << "the first two bytes hold the size the path needs";
     EXPECT_STREQ(b.title, "untouched");
     EXPECT_EQ(fs::current_path(), fs::path(root_));
+}
+
+// A folder opened from the Directories list is an item of the list that opening it refills.
+TEST_F(OpenDialogTest, FoldersOpenFromTheDirectoriesListFromDeepDown) {
+    const std::string deep = root_ + "/alpha/two/three";
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    Browse b;
+    Start(b);
+    ASSERT_NE(Text(stc1).find("/alpha/two/three"), std::string::npos);
+    DoubleClick(lst2, 0);
+    EXPECT_EQ(Text(stc1), "/") << "a double-click on the root";
+    PressKey(*run_, 'N', true);
+    Enter(deep);
+    ASSERT_NE(Text(stc1).find("/alpha/two/three"), std::string::npos);
+    PressKey(*run_, 'D', true);
+    PressKey(*run_, VK_HOME);
+    PressKey(*run_, VK_RETURN);
+    EXPECT_EQ(Text(stc1), "/") << "Home and Enter in the list";
+    EXPECT_FALSE(run_->finished());
+    PressKey(*run_, VK_ESCAPE);
+    EXPECT_TRUE(run_->finished());
+}
+
+// More files than a list counts: the first are listed, a message says so, End reaches the last.
+TEST_F(OpenDialogTest, AFolderOfMoreFilesThanAListCountsIsListedAsFarAsItCounts) {
+    constexpr int FILES = 33000;
+    const std::string many = root_ + "/many";
+    fs::create_directories(many);
+    char name[32];
+    for (int i = 0; i < FILES; ++i) {
+        std::snprintf(name, sizeof name, "/tone%05d.wav", i);
+        std::ofstream(many + name);
+    }
+    Browse b;
+    Start(b);
+    Enter(many);
+    const HWND box = FrontWindow();
+    ASSERT_NE(box, dialog_) << "a message that not every file is listed";
+    PressKey(*run_, VK_RETURN);
+    EXPECT_FALSE(IsWindow(box));
+    ASSERT_EQ(SendDlgItemMessage(dialog_, lst1, LB_GETCOUNT, 0, 0), 0x7FFF);
+    const std::vector<std::string> listed = Items(lst1);
+    EXPECT_EQ(listed.front(), "tone00000.wav");
+    EXPECT_EQ(listed.back(), "tone32766.wav");
+    SetFocus(Item(lst1));
+    PressKey(*run_, VK_END);
+    EXPECT_EQ(Text(edt1), "tone32766.wav");
+    PressKey(*run_, VK_RETURN);
+    ASSERT_TRUE(run_->finished());
+    EXPECT_EQ(std::string(b.file), many + "/tone32766.wav");
 }
 
 TEST_F(OpenDialogTest, TheHookSeesInitDialogWithTheRecordAndItsBrushPaintsTheDialog) {
