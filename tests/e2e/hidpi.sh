@@ -36,12 +36,7 @@ read -r wx wy ww wh < <(geometry "$window")
 
 # The menu opens on the right press at the pointer, over the face.
 xdotool mousemove --sync $((wx + 300)) $((wy + 200)) click 3
-menu=""
-for _ in $(seq 50); do
-    menu=$(xdotool search --onlyvisible --pid "$clock" 2>/dev/null | grep -vx "$window" | head -1)
-    [ -n "$menu" ] && break
-    sleep 0.1
-done
+menu=$(another_window "$window" --pid "$clock")
 [ -n "$menu" ] || fail "no popup menu"
 sleep 0.5
 read -r mx my mw mh < <(geometry "$menu")

@@ -45,12 +45,7 @@ xdotool search --onlyvisible --name "^$caption\$" >/dev/null || fail "the Open d
 xdotool key alt+n
 xdotool type --delay 20 "$many"
 xdotool key Return
-note=""
-for _ in $(seq 100); do
-    note=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | grep -v "^$browse\$" | head -1)
-    [ -n "$note" ] && break
-    sleep 0.1
-done
+note=$(another_window "$browse" --name "^$caption\$")
 [ -n "$note" ] || fail "no message that the folder is not listed whole"
 xdotool windowfocus --sync "$note" 2>/dev/null || xdotool windowfocus "$note"
 xdotool key Return

@@ -70,3 +70,16 @@ click_into_field() {
     xdotool mousemove $((X + 40)) $((Y + 1 + 20 + 16)) click 1
     sleep 0.3
 }
+
+# another_window WINDOW SEARCH-ARGS...: waits up to five seconds for a visible window that
+# `xdotool search SEARCH-ARGS` finds, other than WINDOW, and prints it (nothing when none comes).
+another_window() {
+    local except=$1 found="" _
+    shift
+    for _ in $(seq 50); do
+        found=$(xdotool search --onlyvisible "$@" 2>/dev/null | grep -vx "$except" | head -1)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
