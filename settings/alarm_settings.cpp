@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "clock/state.h"
+#include "clock/time_scale.h"
 #include "events/alarm_time.h"
 #include "platform/win16.h"
 #include "settings/settings.h"
@@ -116,7 +117,7 @@ void LoadAlarmSettings() {
     clockState.timerTime = ReadInteger("TimerTime", 3);
     ReadField("TimerWAV", clockState.timerWav);
 
-    clockState.clockTime = GetComputerTime();
+    clockState.clockTime = ComputerTimeOnScale();
     for (int index = 0; index < ALARM_COUNT; ++index) ReadAlarm(index);
 }
 
