@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "clock/state.h"
+#include "clock/time_scale.h"
 #include "dialogs/dialogs.h"
 #include "settings/settings.h"
 
@@ -68,7 +69,7 @@ void OpenColorDialog(HWND hwnd) {
 
 void WipeFace(HWND hwnd) {
     clockState.gomi = 0;
-    clockState.clsTime = GetComputerTime();
+    clockState.clsTime = ComputerTimeOnScale();
     SaveWindowSettings();
     InvalidateRect(hwnd, nullptr, TRUE);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "clock/state.h"
+#include "clock/time_scale.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
 #include "events/alarm_time.h"
@@ -89,7 +90,7 @@ void TogglePause() {
 
 void SetToComputerClock(HWND dialog) {
     ClockState& c = clockState;
-    c.clockTime = GetComputerTime();
+    c.clockTime = ComputerTimeOnScale();
     c.endTime = c.clockTime;
     c.defTime = 0;
     RefreshClockWindow(dialog, FALSE);
@@ -103,7 +104,7 @@ void ConfirmAdjustTime(HWND dialog) {
     c.neji = adjustDialog.neji;
     c.adjustMode = ADJUST_CLOSED;
     // 3, 4. The alarms follow the new time, so none passed over sounds.
-    c.clockTime = static_cast<int32_t>(static_cast<int64_t>(GetComputerTime()) + c.defTime);
+    c.clockTime = ClockTimeFrom(GetComputerTime(), c.defTime);
     for (int i = 0; i < ALARM_COUNT; ++i) c.alarms[i].next = NextAlarmTime(i);
     // 5, 6.
     SaveWindowSettings();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "clock/state.h"
+#include "clock/time_scale.h"
 #include "events/alarm_time.h"
 #include "platform/win16.h"
 #include "settings/settings.h"
@@ -15,8 +16,11 @@ int16_t ReadInteger(const char* key, int defaultValue) {
     return static_cast<int16_t>(GetPrivateProfileInt(ALARM_SECTION, key, defaultValue, SETTINGS_FILE));
 }
 
-void ReadText(const char* key, char* field, int size) {
-    GetPrivateProfileString(ALARM_SECTION, key, "", field, size, SETTINGS_FILE);
+// A text field is read to its capacity, the terminator included, so that whatever a save
+// wrote from it reads back whole; a longer text in the file is cut between characters.
+template <size_t N>
+void ReadField(const char* key, char (&field)[N]) {
+    GetPrivateProfileString(ALARM_SECTION, key, "", field, N, SETTINGS_FILE);
 }
 
 void WriteInteger(const char* key, int value) {
@@ -63,9 +67,9 @@ void ReadAlarm(int index) {
     AlarmKey(key, index, "Week");
     alarm.week = ReadInteger(key, 127);
     AlarmKey(key, index, "MES");
-    ReadText(key, alarm.mes, MESSAGE_TEXT_SIZE);
+    ReadField(key, alarm.mes);
     AlarmKey(key, index, "WAV");
-    ReadText(key, alarm.wav, PATH_TEXT_SIZE);
+    ReadField(key, alarm.wav);
 
     char next[NUMBER_TEXT_SIZE];
     AlarmKey(key, index, "Next");
@@ -108,12 +112,12 @@ void LoadAlarmSettings() {
         clockState.signalN = 1;
     }
     clockState.signalOn30 = ReadInteger("SignalON30", 0);
-    ReadText("SignalWAV", clockState.signalWav, PATH_TEXT_SIZE);
-    ReadText("SignalWAV3", clockState.signalWav3, PATH_TEXT_SIZE);
+    ReadField("SignalWAV", clockState.signalWav);
+    ReadField("SignalWAV3", clockState.signalWav3);
     clockState.timerTime = ReadInteger("TimerTime", 3);
-    ReadText("TimerWAV", clockState.timerWav, PATH_TEXT_SIZE);
+    ReadField("TimerWAV", clockState.timerWav);
 
-    clockState.clockTime = GetComputerTime();
+    clockState.clockTime = ComputerTimeOnScale();
     for (int index = 0; index < ALARM_COUNT; ++index) ReadAlarm(index);
 }
 

@@ -11,8 +11,6 @@ inline constexpr const char* ALARM_SECTION = "ALARM";
 // Text sizes of the reads, terminator included.
 inline constexpr int NUMBER_TEXT_SIZE = 20;      // longs, colours, "WeekNeji", "Next"
 inline constexpr int ALARM_TIME_TEXT_SIZE = 30;  // "AlarmnTime"
-inline constexpr int MESSAGE_TEXT_SIZE = 80;     // "AlarmnMES"
-inline constexpr int PATH_TEXT_SIZE = 260;       // sound paths
 
 void LoadWindowSettings();
 void LoadAlarmSettings();

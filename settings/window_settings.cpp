@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "clock/state.h"
+#include "clock/time_scale.h"
 #include "platform/win16.h"
 #include "settings/settings.h"
 
@@ -125,7 +126,7 @@ void LoadWindowSettings() {
     // A negative reserve is written when the clock runs out, with the standing time already in
     // EndTime and DefTime: the clock stands there, whether or not a later save wrote 0.
     if (clockState.neji < 0) clockState.neji = 0;
-    if (clockState.endTime == 0) clockState.endTime = GetComputerTime();
+    if (clockState.endTime == 0) clockState.endTime = ComputerTimeOnScale();
     for (const IntegerKey& entry : FONT_KEYS) clockState.*entry.field = ReadInteger(entry);
 
     char windText[NUMBER_TEXT_SIZE];

@@ -5,6 +5,7 @@
 
 #include "clock/random.h"
 #include "clock/state.h"
+#include "clock/time_scale.h"
 #include "tick/time_model.h"
 #include "settings/settings.h"
 
@@ -42,11 +43,11 @@ void FillCalendarFields() {
 void AdvanceClockTime() {
     ClockState& c = clockState;
     // 1. The computer's time; the wipe time follows it while no dust has been counted.
-    const int32_t now = GetComputerTime();
-    c.clockTime = now;
-    if (c.gomi == 0) c.clsTime = now;
-    // 2. The clock's own offset.
-    c.clockTime = wrapping_add(c.clockTime, c.defTime);
+    const int64_t now = GetComputerTime();
+    c.clockTime = ClockTimeFrom(now, 0);
+    if (c.gomi == 0) c.clsTime = c.clockTime;
+    // 2. The clock's own offset; a sum past 32 bits comes onto the scale as the wrap would bring it.
+    c.clockTime = ClockTimeFrom(now, c.defTime);
     // 3. The spring pays for the clock time elapsed since the last tick.
     int64_t neji = c.neji;
     if (neji != 0 && c.adjustMode == ADJUST_CLOSED) neji -= static_cast<int64_t>(c.clockTime) - c.endTime;

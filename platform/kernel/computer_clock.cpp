@@ -26,9 +26,8 @@ int64_t wall_clock_us() {
 
 }  // namespace platform::kernel
 
-int32_t GetComputerTime() {
+int64_t GetComputerTime() {
     // Floor division: a clock before 1970 still counts whole seconds downward.
     const int64_t us = platform::kernel::wall_clock_us();
-    const int64_t seconds = us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
-    return static_cast<int32_t>(seconds);
+    return us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
 }

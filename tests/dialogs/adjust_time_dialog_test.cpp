@@ -202,4 +202,31 @@ TEST_F(AdjustTimeDialog, AnAlarmPassedOverByTheStepsIsNotSounded) {
     EXPECT_EQ(platform::top_level_windows().size(), 1u) << "no alarm box";
 }
 
+// With the computer's clock in 2100, one latest time past the clock's scale, setting the clock
+// to the computer's clock and stepping it keep it on the scale, and the alarms follow it there.
+TEST_F(AdjustTimeDialog, PastThe32BitRangeTheComputersClockIsTakenOntoTheScale) {
+    constexpr int64_t noon2100 = 4116916800;  // 2100-06-17 12:00:00 UTC
+    run_.reset();
+    run_ = std::make_unique<testing_support::ProgramRun>(clock_dialogs::RunClock, noon2100 * 1000000 + 500000);
+    clock_ = platform::top_level_windows().front();
+    AlarmEntry& alarm = clockState.alarms[0];
+    alarm.on = 1;
+    alarm.type = 2;
+    alarm.hour = 12;
+    alarm.minute = 5;
+    clockState.defTime = 86400;
+    run_clock();
+    open();
+    click(SET_TO_COMPUTER_CLOCK);
+    EXPECT_EQ(clockState.defTime, 0);
+    EXPECT_EQ(clockState.clockTime, GetComputerTime() - latestTime);
+    EXPECT_EQ(clockState.endTime, clockState.clockTime);
+    click_near(HOURS, true);
+    click(IDOK);
+    const int32_t shown = static_cast<int32_t>(GetComputerTime() - latestTime + 3600);
+    EXPECT_EQ(clockState.clockTime, shown);
+    EXPECT_EQ(alarm.next, shown / 86400 * 1440 + 1440 + 12 * 60 + 5) << "12:05 tomorrow on the scale";
+    EXPECT_NE(settings_text().find("\nDefTime=3600\n"), std::string::npos) << settings_text();
+}
+
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "events/alarm_time.h"
+#include "face/readouts.h"
 
 #include "tests/events/clock_events.h"
 
@@ -31,6 +33,46 @@ TEST_F(Alarms, TwoInOneMinuteGiveTwoBoxesTheSecondOnTopFromATickUnderTheFirst) {
     EXPECT_EQ(plays.size(), 2u) << "neither is announced again, in its minute or after";
     EXPECT_TRUE(BoxCaptions().empty());
     EXPECT_EQ(clockState.alarms[0].next, At(12, 1, 0) / 60 + 24 * 60) << "due again tomorrow";
+}
+
+// Past 2038-01-19 the computer's time no longer fits 32 bits: the clock takes it onto its
+// scale as its wrap past the latest time takes a clock time, so the face, the file and the
+// alarms all keep to that scale (2040 shows as 1973, 2100 as 2033), never a negative time.
+TEST_F(Alarms, AComputerClockPastThe32BitRangeRingsOnTheClocksScale) {
+    struct Case {
+        const char* year;
+        int64_t noon;           // 12:00:00 UTC that day, on the computer's clock
+        int32_t shown_noon;     // the same moment on the clock's scale
+        const char* date_line;
+    };
+    const Case cases[] = {
+        {"2040-06-17", 2223547200, 109166400, " 6/17/73 Sun "},
+        {"2100-06-17", 4116916800, 2002536000, " 6/16/33 Thu "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        plays.clear();
+        const std::string file = environment_.settings_directory() + "/RURUDORO.INI";
+        std::filesystem::create_directories(environment_.settings_directory());
+        std::ofstream(file) << "[ALARM]\nAlarm1ON=1\nAlarm1Type=2\nAlarm1Time=0/0,12:1\nAlarm1WAV=one.wav\n";
+        Start(c.noon + 58);
+        run().advance_seconds(3);
+        EXPECT_EQ(PlayList(), (std::vector<std::string>{"one.wav@12:01:00"}));
+        char line[READOUT_SIZE];
+        MakeDateLine(line);
+        EXPECT_STREQ(line, c.date_line);
+        PressEnter(run());
+        const int32_t tomorrow = (c.shown_noon + 60) / 60 + 24 * 60;
+        EXPECT_EQ(clockState.alarms[0].next, tomorrow) << "due again tomorrow";
+        run().end_session();
+        std::ifstream in(file);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& key : {"EndTime=" + std::to_string(c.shown_noon + 61), std::string("DefTime=0"),
+                                      "Alarm1Next=" + std::to_string(tomorrow)}) {
+            EXPECT_NE(saved.find("\n" + key + "\n"), std::string::npos) << key << "\n" << saved;
+        }
+        run_.reset();
+    }
 }
 
 // Only on values 1 and 3 ring; only 3 rings for a due minute that has already passed, whether

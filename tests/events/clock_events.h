@@ -69,11 +69,12 @@ protected:
             << "\n[ALARM]\n" << alarm_lines;
     }
 
-    // Starts the clock half-way through the second start.
-    void Start(int32_t start) {
+    // Starts the clock half-way through the second start (of the computer's clock, which may
+    // lie past 32 bits).
+    void Start(int64_t start) {
         run_ = std::make_unique<testing_support::ProgramRun>(
             [] { return WinMain(platform::program_instance(), nullptr, nullptr, SW_SHOWNORMAL); },
-            static_cast<int64_t>(start) * 1000000 + 500000);
+            start * 1000000 + 500000);
     }
 
     testing_support::ProgramRun& run() { return *run_; }

@@ -283,15 +283,41 @@ TEST_F(SettingsTest, AlarmTimeTexts) {
     }
 }
 
-TEST_F(SettingsTest, TextsAreCutToTheirCapacity) {
-    const std::string long_message(90, 'm');
-    const std::string long_path(300, 'p');
-    WriteIni("[ALARM]\nAlarm1MES=" + long_message + "\nAlarm1WAV=" + long_path + "\nSignalWAV=" + long_path +
-             "\n");
-    LoadAlarmSettings();
-    EXPECT_EQ(std::string(clockState.alarms[0].mes), long_message.substr(0, 79));
-    EXPECT_EQ(std::string(clockState.alarms[0].wav), long_path.substr(0, 259));
-    EXPECT_EQ(std::string(clockState.signalWav), long_path.substr(0, 259));
+// What a text field can hold (80 bytes of message, 259 of path) goes through the file whole;
+// a longer text written by hand is cut to that at the load and then saved as cut.
+TEST_F(SettingsTest, TextsKeepWhatTheirFieldHoldsAndCutTheRest) {
+    struct Case {
+        const char* situation;
+        const char* key;
+        char* (*field)();
+        size_t written, kept;
+    };
+    const Case cases[] = {
+        {"an empty message", "Alarm1MES", [] { return clockState.alarms[0].mes; }, 0, 0},
+        {"a message as long as the field takes", "Alarm1MES", [] { return clockState.alarms[0].mes; }, 80, 80},
+        {"a message one longer", "Alarm1MES", [] { return clockState.alarms[0].mes; }, 81, 80},
+        {"a message far longer", "Alarm0MES", [] { return clockState.alarms[9].mes; }, 90, 80},
+        {"an empty alarm path", "Alarm1WAV", [] { return clockState.alarms[0].wav; }, 0, 0},
+        {"an alarm path as long as the field takes", "Alarm1WAV", [] { return clockState.alarms[0].wav; }, 259, 259},
+        {"an alarm path one longer", "Alarm1WAV", [] { return clockState.alarms[0].wav; }, 260, 259},
+        {"a signal path as long as the field takes", "SignalWAV", [] { return clockState.signalWav; }, 259, 259},
+        {"a signal path one longer", "SignalWAV", [] { return clockState.signalWav; }, 260, 259},
+        {"a timer path one longer", "TimerWAV", [] { return clockState.timerWav; }, 260, 259},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        clockState = ClockState{};
+        const std::string text(c.written, 'x');
+        const std::string kept(c.kept, 'x');
+        WriteIni("[ALARM]\n" + std::string(c.key) + "=" + text + "\n");
+        LoadAlarmSettings();
+        EXPECT_EQ(std::string(c.field()), kept) << "by hand";
+        SaveAlarmSettings();
+        EXPECT_NE(IniText().find(std::string(c.key) + "=" + kept + "\n"), std::string::npos) << "saved whole";
+        clockState = ClockState{};
+        LoadAlarmSettings();
+        EXPECT_EQ(std::string(c.field()), kept) << "read back whole";
+    }
 }
 
 TEST_F(SettingsTest, SaveKeepsForeignLinesAndOtherSections) {
@@ -352,7 +378,7 @@ TEST_F(SettingsTest, TextInAnyLanguageSurvivesASaveAndALoad) {
         EXPECT_EQ(std::string(clockState.alarms[3].mes), c.message);
         EXPECT_EQ(std::string(clockState.alarms[3].wav), c.wav);
     }
-    // 26 Japanese characters are 78 bytes; one more does not fit the 80-byte field whole.
+    // 26 Japanese characters are 78 bytes; one more does not fit the 80 bytes the field holds.
     std::string japanese;
     for (int i = 0; i < 27; ++i) japanese += "\xE6\x99\x82";
     // A path of 258 bytes and an "ä": byte 259 is the middle of the "ä", which goes whole.

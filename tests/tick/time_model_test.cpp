@@ -1,6 +1,7 @@
 // The clock's time model, one tick at a time on the headless host's virtual clock.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "clock/random.h"
@@ -197,6 +198,62 @@ TEST_F(TimeModel, WrapsPastTheLatestTimeAndRefillsTheSpring) {
     tick_at(june + 1);
     EXPECT_EQ(clockState.clockTime, 6);
     EXPECT_EQ(clockState.neji, clockState.nejiCapacity) << "the huge negative elapsed time refills it";
+}
+
+// A computer time past the 32-bit range comes onto the clock's scale by whole latest times, as
+// the wrap brings a clock time back; the offset, the standing time and the wipe time stay
+// within 32 bits and the wrap of 2037 carries on across 2038-01-19.
+TEST_F(TimeModel, AComputerClockPastThe32BitRangeComesOntoTheScale) {
+    constexpr int64_t in2040 = 2223547200;  // 2040-06-17 12:00:00 UTC, 1973-06-17 on the scale
+    constexpr int64_t in2100 = 4116916800;  // 2100-06-17, 2033-06-16 on the scale
+    constexpr int64_t in2110 = 4432449600;  // 2110-06-17, twice past: 1976-06-15
+    constexpr int64_t last32 = INT32_MAX;   // 2038-01-19 03:14:07 UTC
+    struct Case {
+        const char* situation;
+        int64_t now;
+        int32_t neji;
+        int64_t defTime, endTime;  // each within 32 bits
+        int64_t expect_clock, expect_def;
+        int expect_year;
+    };
+    const Case cases[] = {
+        {"2040, running", in2040, 1000, 0, in2040 - latestTime - 1, in2040 - latestTime, 0, 73},
+        {"2100, running", in2100, 1000, 0, in2100 - latestTime - 1, in2100 - latestTime, 0, 133},
+        {"2110, running", in2110, 1000, 0, in2110 - 2LL * latestTime - 1, in2110 - 2LL * latestTime, 0, 76},
+        {"the last 32-bit second, wrapped in 2037", last32, 1000, -latestTime, last32 - latestTime - 1,
+         last32 - latestTime, -latestTime, 71},
+        {"the first second past it, wrapped in 2037", last32 + 1, 1000, -latestTime, last32 - latestTime,
+         last32 - latestTime + 1, -latestTime, 71},
+        {"2100, standing in 2030", in2100, 0, 0, 1900000000, 1900000000,
+         1900000000 - (in2100 - latestTime), 130},
+        {"2100, an offset that cannot move back by the latest time", in2100, 1000, -1980000000,
+         in2100 - 1980000000 - latestTime - 1, in2100 - 1980000000 - latestTime, -1980000000, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        testing_support::reset_clock_globals();
+        clockState.neji = c.neji;
+        clockState.defTime = static_cast<int32_t>(c.defTime);
+        clockState.endTime = static_cast<int32_t>(c.endTime);
+        clockState.prevMinute = 0;  // no drift roll unless the minute changes
+        clockState.minute = 0;
+        clockState.randomState = state_whose_next_draw_drifts(false);
+        at(c.now);
+        AdvanceClockTime();
+        EXPECT_EQ(clockState.clockTime, c.expect_clock);
+        EXPECT_EQ(clockState.endTime, c.expect_clock);
+        EXPECT_EQ(clockState.defTime, c.expect_def);
+        EXPECT_EQ(clockState.year, c.expect_year % 100);
+        EXPECT_GT(clockState.clsTime, 0) << "the wipe time, saved as it is, is never negative";
+        if (c.neji > 0) {
+            EXPECT_EQ(clockState.neji, c.neji - 1) << "one second paid";
+        }
+        // A second later the clock has moved one second on, in the same place on its scale.
+        clockState.prevMinute = clockState.minute;
+        at(c.now + 1);
+        AdvanceClockTime();
+        EXPECT_EQ(clockState.clockTime, c.expect_clock + (c.neji > 0 ? 1 : 0));
+    }
 }
 
 TEST_F(TimeModel, WipeTimeFollowsTheComputerUntilDustIsCounted) {
