@@ -50,6 +50,9 @@ struct Window {
     bool erase_pending = false;
     bool frame_dirty = true;
     int pressed_button = HTNOWHERE;  // the caption button shown pressed while the mouse holds it
+    // A top-level window's descendant that had the focus last, by keyboard or mouse: the
+    // dialog manager gives it the focus back when the window is active again.
+    HWND last_focus;
 
     // Top-level windows own the framebuffer (their outer size) and a host window.
     gdi::Surface surface;

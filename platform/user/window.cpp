@@ -518,6 +518,9 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd && !find_window(hwnd)) return nullptr;
     if (previous == hwnd) return previous;
     s.focus = hwnd;
+    if (Window* w = find_window(hwnd); w && (w->style & WS_CHILD)) {
+        if (Window* root = root_of(w)) root->last_focus = hwnd;
+    }
     if (find_window(previous)) SendMessage(previous, WM_KILLFOCUS, hwnd.value, 0);
     if (find_window(hwnd)) SendMessage(hwnd, WM_SETFOCUS, previous.value, 0);
     return previous;
