@@ -90,8 +90,10 @@ struct Timer {
     UINT id = 0;
     UINT period_ms = 0;
     TIMERPROC proc = nullptr;
-    bool whole_seconds = false;  // phase-locked to the computer clock's second boundary
-    int64_t due_us = 0;          // wall clock if whole_seconds, else monotonic
+    // Phase-locked to the computer clock: due on its boundaries of this step (a second, or
+    // half a second for a period of half-seconds); 0 for a timer that runs free.
+    int64_t lock_step_us = 0;
+    int64_t due_us = 0;          // wall clock if locked, else monotonic
     bool fired = false;          // a WM_TIMER is waiting to be retrieved
 };
 
