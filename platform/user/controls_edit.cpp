@@ -20,9 +20,10 @@ namespace {
 
 constexpr const char* EDIT_CLASS = "EDIT";
 constexpr UINT CARET_TIMER = 0xE417;    // the edit's own timer id, on its own window
-// Half a second, which the timers lock to the clock's half-seconds: the blink wakes the
-// program with the clock's own tick and once between.
-constexpr UINT CARET_BLINK_MS = 500;
+// A second, which the timers lock to the clock's second: each blink rides on the wake-up
+// of the clock's own tick. (Half a second locks to the half-seconds, but the wake-up
+// between ticks costs as much as a tick.)
+constexpr UINT CARET_BLINK_MS = 1000;
 constexpr size_t DEFAULT_LIMIT = 30000;
 constexpr int MARGIN = 1;               // pixels between the border and the text
 constexpr COLORREF HIGHLIGHT = RGB(0, 0, 128);

@@ -504,6 +504,9 @@ HWND SetActiveWindow(HWND hwnd) {
     if ((w = find_window(hwnd))) {
         w->frame_dirty = true;
         update_desktop_icon(*w);
+        // Where no window manager runs, nobody else gives the window the host's focus: the
+        // keys would stay with the window before, and so would the deactivation it hears.
+        if (!host_manages_windows() && w->host_window) s.host->focus_window(w->host_window);
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, 1, MAKELPARAM(previous.value, IsIconic(hwnd) ? 1 : 0));
     }

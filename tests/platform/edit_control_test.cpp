@@ -436,7 +436,7 @@ TEST_F(EditLook, FocusedWithCaretSelectedAndDisabledMatchTheGoldens) {
     SendDlgItemMessage(dialog_, ID_NAME, EM_SETSEL, 0, MAKELPARAM(2, 2));
     run_->settle();
     const std::vector<uint32_t> on = (DialogCanvas(), pixels_);
-    run_->advance_us(600000);
+    run_->advance_seconds(1);
     const std::vector<uint32_t> off = (DialogCanvas(), pixels_);
     EXPECT_NE(on, off) << "the caret blinks";
 }
@@ -516,9 +516,9 @@ TEST_F(EditLook, ABlinkSendsOnlyTheCaretsColumnAndTheNextRestoresTheField) {
     for (int blink = 0; blink < 2; ++blink) {
         SCOPED_TRACE(blink);
         const int presents = run_->host().window_info(window).presents;
-        run_->advance_us(500000);
+        run_->advance_seconds(1);
         const auto info = run_->host().window_info(window);
-        ASSERT_EQ(info.presents, presents + 1) << "one present a blink";
+        ASSERT_EQ(info.presents, presents + 1) << "one present a blink, each second";
         int sent = 0;
         for (const platform::Rect& r : info.last_rects) {
             EXPECT_EQ(r.intersect(in_window), r) << "inside the field";
