@@ -100,6 +100,10 @@ struct Timer {
 // A minimised window's client area is an icon of this size (SM_CXICON by SM_CYICON).
 inline constexpr int icon_size = 32;
 
+// How far along each edge of a sizing frame its corner zones reach, from the corner: the
+// caption's height and the frame's width, where the frame's marks across it stand.
+inline constexpr int sizing_corner_reach = 24;
+
 // The longest time between the presses of a double-click.
 inline constexpr int64_t double_click_us = 500000;
 
