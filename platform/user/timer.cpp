@@ -1,7 +1,7 @@
 // Window timers. A timer of whole seconds is phase-locked to the computer clock's second
 // boundary, so a clock's second hand moves when the real second changes; one of half-seconds
-// to its half-second boundaries, so that a caret's blink wakes the program with the clock's
-// tick, not beside it. A locked timer re-locks when the computer's clock is set.
+// to its half-second boundaries, so that every other wake-up it makes is the clock's tick's,
+// not one beside it. A locked timer re-locks when the computer's clock is set.
 #include <algorithm>
 #include <optional>
 
