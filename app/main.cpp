@@ -9,7 +9,37 @@
 
 namespace {
 
-constexpr const char* USAGE = "Usage: horovane [-iconic | --minimized] [--help] [--version]";
+constexpr const char* USAGE = "Usage: horovane [-iconic | --minimized] [-h | --help] [--version]";
+
+// What --help prints after the usage line: enough to use the clock without the manual.
+constexpr const char* HELP =
+    "An analog desk clock that runs on a spring you wind.\n"
+    "\n"
+    "Options:\n"
+    "  -iconic, --minimized  start minimised\n"
+    "  -h, --help            print this help and exit\n"
+    "  --version             print the version and exit\n"
+    "\n"
+    "Keys and the mouse:\n"
+    "  right click, Insert    the clock's menu: wind, adjust, wipe, signals, alarms, timer...\n"
+    "  Esc, double click      the next frame: standard, sizing border only, none\n"
+    "  drag the face          moves the clock when it has no caption\n"
+    "  Alt+Space              the system menu (under a window manager, the manager's own;\n"
+    "                         the clock's is also the box at the caption's left)\n"
+    "\n"
+    "Environment:\n"
+    "  HOROVANE_HOST=headless       run without a display\n"
+    "  HOROVANE_SCALE=1|2|3         screen pixels for each of the clock's (else GDK_SCALE,\n"
+    "                               QT_SCALE_FACTOR, Xft.dpi)\n"
+    "  DISPLAY                      the X display to open\n"
+    "  XDG_CONFIG_HOME              where the settings folder is (default ~/.config)\n"
+    "  TZ, LC_ALL, LC_TIME, LANG    the time zone, and the date and time conventions\n"
+    "\n"
+    "Files:\n"
+    "  $XDG_CONFIG_HOME/horovane/RURUDORO.INI  the clock's settings\n"
+    "  $XDG_CONFIG_HOME/horovane/WIN.INI       optional [intl] date and time conventions\n"
+    "\n"
+    "More in man horovane.\n";
 
 // How a start minimised from a program manager arrives: shown minimised, not activated.
 constexpr int MINIMIZED_START = SW_SHOWMINNOACTIVE;
@@ -22,8 +52,8 @@ int main(int argc, char** argv) {
         const char* option = argv[i];
         if (std::strcmp(option, "-iconic") == 0 || std::strcmp(option, "--minimized") == 0) {
             show = MINIMIZED_START;
-        } else if (std::strcmp(option, "--help") == 0) {
-            std::printf("%s\n", USAGE);
+        } else if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0) {
+            std::printf("%s\n\n%s", USAGE, HELP);
             return 0;
         } else if (std::strcmp(option, "--version") == 0) {
             std::printf("horovane %s\n", HOROVANE_VERSION);

@@ -14,6 +14,7 @@
 #include "platform/kernel/computer_clock.h"
 #include "platform/kernel/far_pointer.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/mmsystem/sound.h"
 #include "platform/user/resource_tables.h"
 #include "platform/user/state.h"
 
@@ -30,6 +31,7 @@ struct Runtime {
     std::unique_ptr<kernel::ProfileState, kernel::ProfileStateDeleter> profiles;  // at the first group
     kernel::WallClockSource wall_clock = nullptr;  // null: the system's clock
     commdlg::OpenDialogState open_dialogs;         // and CommDlgExtendedError's answer
+    mmsystem::SaidSounds said_sounds;              // what was said of sounds that could not play
 };
 
 // The runtime in use: made by the first call that needs one, which may come before its host
@@ -126,6 +128,10 @@ std::unique_ptr<FontEngine, FontEngineDeleter>& font_engine_slot() { return runt
 namespace commdlg {
 OpenDialogState& open_dialog_state() { return runtime().open_dialogs; }
 }  // namespace commdlg
+
+namespace mmsystem {
+SaidSounds& said_sounds() { return runtime().said_sounds; }
+}  // namespace mmsystem
 
 namespace kernel {
 FarPointerTable& far_pointer_table() { return runtime().far_pointers; }

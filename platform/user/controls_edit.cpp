@@ -20,7 +20,10 @@ namespace {
 
 constexpr const char* EDIT_CLASS = "EDIT";
 constexpr UINT CARET_TIMER = 0xE417;    // the edit's own timer id, on its own window
-constexpr UINT CARET_BLINK_MS = 530;
+// A second, which the timers lock to the clock's second: each blink rides on the wake-up
+// of the clock's own tick. (Half a second locks to the half-seconds, but the wake-up
+// between ticks costs as much as a tick.)
+constexpr UINT CARET_BLINK_MS = 1000;
 constexpr size_t DEFAULT_LIMIT = 30000;
 constexpr int MARGIN = 1;               // pixels between the border and the text
 constexpr COLORREF HIGHLIGHT = RGB(0, 0, 128);
@@ -36,6 +39,7 @@ struct EditData {
     bool border = false;
     bool focused = false;
     bool caret_shown = true;  // the blink's phase
+    RECT caret_box{};         // client coordinates: the caret's place at the last paint, empty when none shows
     bool tracking = false;    // the mouse selects while held
     bool modified = false;
     bool can_undo = false;
@@ -437,6 +441,23 @@ void set_text(HWND hwnd, EditData& d, const char* text) {
     d.modified = false;
 }
 
+void invert(HDC hdc, const RECT& r) { PatBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT); }
+
+// A blink inverts the caret's pixels where the last paint put it; a paint still to come
+// covers the whole field, and draws the caret in the phase the blink left.
+void blink(HWND hwnd, EditData& d) {
+    d.caret_shown = !d.caret_shown;
+    if (!d.focused) {
+        KillTimer(hwnd, CARET_TIMER);
+        return;
+    }
+    if (d.caret_box.right <= d.caret_box.left) return;
+    HDC hdc = GetDC(hwnd);
+    if (!hdc) return;
+    invert(hdc, d.caret_box);
+    ReleaseDC(hwnd, hdc);
+}
+
 void paint(HWND hwnd, HDC hdc, EditData& d) {
     RECT r;
     GetClientRect(hwnd, &r);
@@ -471,9 +492,13 @@ void paint(HWND hwnd, HDC hdc, EditData& d) {
     RECT right_margin{area.right, r.top, r.right, r.bottom};
     FillRect(hdc, &right_margin, background);
     if (d.border) frame_solid(hdc, r, WINDOW_FRAME);
-    if (d.focused && d.caret_shown && !show_selection && enabled) {
+    // The caret inverts what is under it, so that each blink inverts it again and draws
+    // nothing else.
+    d.caret_box = {};
+    if (d.focused && sel_start(d) == sel_end(d) && enabled) {
         const int cx = l.x_of(d.caret);
-        fill_solid(hdc, {cx, area.top, cx + 1, area.bottom}, WINDOW_TEXT);
+        d.caret_box = {cx, area.top, cx + 1, area.bottom};
+        if (d.caret_shown) invert(hdc, d.caret_box);
     }
     if (previous) SelectObject(hdc, previous);
 }
@@ -530,11 +555,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         notify(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_TIMER:
-        if (wParam == CARET_TIMER) {
-            d.caret_shown = !d.caret_shown;
-            if (!d.focused) KillTimer(hwnd, CARET_TIMER);
-            redraw(hwnd);
-        }
+        if (wParam == CARET_TIMER) blink(hwnd, d);
         return 0;
     case WM_LBUTTONDOWN: {
         if (!d.focused) SetFocus(hwnd);

@@ -25,7 +25,9 @@ constexpr UINT REPEAT_TIMER = 1;
 constexpr UINT BLINK_TIMER = 2;
 constexpr UINT REPEAT_FIRST_MS = 250;  // from the press to the first repeat
 constexpr UINT REPEAT_NEXT_MS = 50;
-constexpr UINT BLINK_MS = 530;         // the focus blinks the thumb, as a caret would
+// The focus blinks the thumb, as the caret does: once a second, which the timers lock to the
+// clock's tick, so that a focused bar costs no wake-up of its own.
+constexpr UINT BLINK_MS = 1000;
 
 enum class Part { none, line_up, page_up, thumb, page_down, line_down };
 

@@ -14,7 +14,7 @@ using namespace platform::user;
 namespace {
 
 constexpr int caption_button = 18;
-constexpr int corner_reach = 16;  // how far along an edge a press counts as the corner
+constexpr int corner_reach = sizing_corner_reach;  // how far along an edge a press counts as the corner
 
 LRESULT hit_test(Window& w, Point screen) {
     Rect outer = w.placement == Placement::minimized ? Rect::from_size(w.rect.left, w.rect.top, 32, 32) : w.rect;

@@ -44,19 +44,13 @@ bool is_value_message(UINT message) {
     return message == WM_CTLCOLOR || message == WM_QUERYDRAGICON || message == WM_INITDIALOG;
 }
 
-void activate(HWND dialog, DialogData& data, bool active) {
-    if (!active) {
-        const HWND focus = GetFocus();
-        if (IsChild(dialog, focus)) data.saved_focus = focus;
-        return;
-    }
-    HWND target = IsChild(dialog, data.saved_focus) && can_focus(data.saved_focus) ? data.saved_focus
-                                                                                    : GetNextDlgTabItem(dialog, nullptr, FALSE);
-    if (target) {
-        SetFocus(target);
-    } else {
-        SetFocus(dialog);
-    }
+// Activation gives the focus back to the control that had it last (the window keeps which,
+// however it got it), else to the first tab stop.
+void activate(HWND dialog) {
+    Window* w = find_window(dialog);
+    const HWND kept = w ? w->last_focus : HWND();
+    const HWND target = IsChild(dialog, kept) && can_focus(kept) ? kept : GetNextDlgTabItem(dialog, nullptr, FALSE);
+    SetFocus(target ? target : dialog);
 }
 
 LRESULT default_processing(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, DialogData* data) {
@@ -80,10 +74,10 @@ LRESULT default_processing(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case WM_ACTIVATE:
-        if (data) activate(dialog, *data, wParam != 0);
+        if (data && wParam != 0) activate(dialog);
         return 0;
     case WM_SETFOCUS:
-        if (data) activate(dialog, *data, true);
+        if (data) activate(dialog);
         return 0;
     case DM_GETDEFID: return data ? MAKELONG(static_cast<WORD>(data->default_id), DC_HASDEFID) : 0;
     case DM_SETDEFID:
@@ -162,10 +156,9 @@ std::vector<HWND> dialog_controls(HWND dialog) {
     return out;
 }
 
-void focus_control(HWND dialog, HWND control) {
+void focus_control(HWND, HWND control) {
     if (!control) return;
     SetFocus(control);
-    if (auto data = dialog_data(dialog)) data->saved_focus = control;
     // An edit that takes the focus from the keyboard selects all of its text.
     if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
         SendMessage(control, WM_USER + 1, 0, MAKELPARAM(0, 0x7FFF));
@@ -208,11 +201,7 @@ HWND create_dialog(const DialogResource& resource, HINSTANCE instance, HWND owne
     const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     const BOOL give_focus = proc ? proc(dialog, WM_INITDIALOG, first.value, init_param) : TRUE;
     if (!IsWindow(dialog)) return nullptr;
-    if (give_focus) {
-        focus_control(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
-    } else if (IsChild(dialog, GetFocus())) {
-        data->saved_focus = GetFocus();
-    }
+    if (give_focus) focus_control(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
     if (!modal && (resource.style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOW);
     return IsWindow(dialog) ? dialog : HWND();
 }

@@ -24,7 +24,6 @@ struct DialogData {
     int base_y = 16;
     int default_id = IDOK;
     std::vector<HWND> controls;  // in template order, which is the tab order
-    HWND saved_focus;         // the control that had the focus when the dialog was last active
 };
 
 // The record of a dialog window, null for any other window.

@@ -58,6 +58,19 @@ void press_enter(HWND dialog) {
     command(dialog, id, button);
 }
 
+// Tab into a group of radio buttons lands on its checked button, not on the tab stop that
+// starts the group; a group with none checked keeps the tab stop.
+HWND checked_radio_of(HWND dialog, HWND control) {
+    if (!control || !(SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) return control;
+    for (HWND c : dialog_group(dialog, control)) {
+        if (can_focus(c) && (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+            SendMessage(c, BM_GETCHECK, 0, 0) == 1) {
+            return c;
+        }
+    }
+    return control;
+}
+
 bool handle_key(HWND dialog, const MSG& msg) {
     const LRESULT code = SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, 0);
     if (code & DLGC_WANTALLKEYS) return false;
@@ -66,7 +79,7 @@ bool handle_key(HWND dialog, const MSG& msg) {
     case VK_TAB: {
         if (code & DLGC_WANTTAB) return false;
         const bool back = GetKeyState(VK_SHIFT) < 0;
-        focus_control(dialog, GetNextDlgTabItem(dialog, focus, back ? TRUE : FALSE));
+        focus_control(dialog, checked_radio_of(dialog, GetNextDlgTabItem(dialog, focus, back ? TRUE : FALSE)));
         return true;
     }
     case VK_LEFT:

@@ -70,6 +70,20 @@ void caption_box(HDC hdc, Rect r, Glyph glyph, bool pressed = false) {
     }
 }
 
+// The short lines across a sizing frame where its corner zones end, two on each side.
+void corner_marks(HDC hdc, Rect outer, int f) {
+    const int reach = sizing_corner_reach;
+    if (outer.width() <= 2 * reach || outer.height() <= 2 * reach) return;
+    for (int x : {reach, outer.right - reach - 1}) {
+        fill(hdc, {x, 1, x + 1, f - 1}, frame_black);
+        fill(hdc, {x, outer.bottom - f + 1, x + 1, outer.bottom - 1}, frame_black);
+    }
+    for (int y : {reach, outer.bottom - reach - 1}) {
+        fill(hdc, {1, y, f - 1, y + 1}, frame_black);
+        fill(hdc, {outer.right - f + 1, y, outer.right - 1, y + 1}, frame_black);
+    }
+}
+
 }  // namespace
 
 namespace platform::user {
@@ -98,13 +112,17 @@ void paint_frame(Window& w) {
     if (!hdc) return;
     const Rect outer = w.surface.bounds();
     const int f = insets.left;
+    const bool active = state().active == w.handle;
     frame(hdc, outer, frame_black);
     if (f > 1) {
-        for (int i = 1; i < f - 1; ++i) frame(hdc, {i, i, outer.right - i, outer.bottom - i}, frame_grey);
+        // A sizing frame is grey; a dialog's modal frame takes the caption's colour.
+        const bool sizing = (w.style & WS_THICKFRAME) != 0;
+        const COLORREF band = sizing ? frame_grey : active ? active_caption : inactive_caption;
+        for (int i = 1; i < f - 1; ++i) frame(hdc, {i, i, outer.right - i, outer.bottom - i}, band);
         frame(hdc, {f - 1, f - 1, outer.right - f + 1, outer.bottom - f + 1}, frame_black);
+        if (sizing) corner_marks(hdc, outer, f);
     }
     if ((w.style & WS_CAPTION) == WS_CAPTION) {
-        const bool active = state().active == w.handle;
         const Rect caption{f, f, outer.right - f, insets.top - 1};
         fill(hdc, caption, active ? active_caption : inactive_caption);
         fill(hdc, {f, insets.top - 1, outer.right - f, insets.top}, frame_black);

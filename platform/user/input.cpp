@@ -264,10 +264,14 @@ void handle_host_event(const host::Event& e) {
         break;
     case host::EventKind::focus_lost:
         if (Window* w = find_top_level(e.window); w && s.active == w->handle && !menu_holds_focus()) {
+            const HWND top = w->handle;
             s.active = nullptr;
             w->frame_dirty = true;
-            SendMessage(w->handle, WM_NCACTIVATE, FALSE, 0);
-            SendMessage(w->handle, WM_ACTIVATE, 0, 0);
+            SendMessage(top, WM_NCACTIVATE, FALSE, 0);
+            SendMessage(top, WM_ACTIVATE, 0, 0);
+            // The focus leaves with the activation, so that a field in the background neither
+            // blinks nor keeps an input method; the window keeps which control had it.
+            if (Window* focus = find_window(s.focus); focus && root_of(focus) == find_window(top)) SetFocus(nullptr);
         }
         break;
     case host::EventKind::moved:

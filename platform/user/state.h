@@ -50,6 +50,9 @@ struct Window {
     bool erase_pending = false;
     bool frame_dirty = true;
     int pressed_button = HTNOWHERE;  // the caption button shown pressed while the mouse holds it
+    // A top-level window's descendant that had the focus last, by keyboard or mouse: the
+    // dialog manager gives it the focus back when the window is active again.
+    HWND last_focus;
 
     // Top-level windows own the framebuffer (their outer size) and a host window.
     gdi::Surface surface;
@@ -87,13 +90,19 @@ struct Timer {
     UINT id = 0;
     UINT period_ms = 0;
     TIMERPROC proc = nullptr;
-    bool whole_seconds = false;  // phase-locked to the computer clock's second boundary
-    int64_t due_us = 0;          // wall clock if whole_seconds, else monotonic
+    // Phase-locked to the computer clock: due on its boundaries of this step (a second, or
+    // half a second for a period of half-seconds); 0 for a timer that runs free.
+    int64_t lock_step_us = 0;
+    int64_t due_us = 0;          // wall clock if locked, else monotonic
     bool fired = false;          // a WM_TIMER is waiting to be retrieved
 };
 
 // A minimised window's client area is an icon of this size (SM_CXICON by SM_CYICON).
 inline constexpr int icon_size = 32;
+
+// How far along each edge of a sizing frame its corner zones reach, from the corner: the
+// caption's height and the frame's width, where the frame's marks across it stand.
+inline constexpr int sizing_corner_reach = 24;
 
 // The longest time between the presses of a double-click.
 inline constexpr int64_t double_click_us = 500000;

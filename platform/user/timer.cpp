@@ -1,6 +1,7 @@
 // Window timers. A timer of whole seconds is phase-locked to the computer clock's second
-// boundary, so a clock's second hand moves when the real second changes; it re-locks when
-// the computer's clock is set.
+// boundary, so a clock's second hand moves when the real second changes; one of half-seconds
+// to its half-second boundaries, so that every other wake-up it makes is the clock's tick's,
+// not one beside it. A locked timer re-locks when the computer's clock is set.
 #include <algorithm>
 #include <optional>
 
@@ -18,24 +19,36 @@ constexpr int64_t second_us = 1000000;
 constexpr int64_t lock_offset_us = 100;
 constexpr int64_t clock_jump_us = second_us;   // a larger step of the wall clock was a setting
 
-int64_t floor_to_second(int64_t us) {
-    return (us >= 0 ? us / second_us : -((-us + second_us - 1) / second_us)) * second_us;
+constexpr int64_t half_second_us = second_us / 2;
+
+int64_t floor_to(int64_t us, int64_t step) {
+    return (us >= 0 ? us / step : -((-us + step - 1) / step)) * step;
+}
+
+// The step a timer of this period locks to: a second for whole seconds, half a second for
+// whole half-seconds, none for any other period.
+int64_t lock_step_for(UINT period_ms) {
+    if (period_ms == 0) return 0;
+    if (period_ms % 1000 == 0) return second_us;
+    if (period_ms % 500 == 0) return half_second_us;
+    return 0;
 }
 
 // The first boundary (plus the lock offset) at least one period after the last one passed.
-int64_t next_locked_due(int64_t now_wall, UINT period_ms) {
-    return floor_to_second(now_wall - lock_offset_us) + static_cast<int64_t>(period_ms) * 1000 + lock_offset_us;
+int64_t next_locked_due(int64_t now_wall, const Timer& t) {
+    return floor_to(now_wall - lock_offset_us, t.lock_step_us) + static_cast<int64_t>(t.period_ms) * 1000 +
+           lock_offset_us;
 }
 
 void schedule(Timer& t) {
-    if (t.whole_seconds) {
-        t.due_us = next_locked_due(now_wall_us(), t.period_ms);
+    if (t.lock_step_us) {
+        t.due_us = next_locked_due(now_wall_us(), t);
     } else {
         t.due_us = now_monotonic_us() + std::max<int64_t>(t.period_ms, 1) * 1000;
     }
 }
 
-int64_t now_for(const Timer& t) { return t.whole_seconds ? now_wall_us() : now_monotonic_us(); }
+int64_t now_for(const Timer& t) { return t.lock_step_us ? now_wall_us() : now_monotonic_us(); }
 
 // The wall clock is read only when its estimate from the monotonic time (by the offset
 // check_clock_jump saw last) is this near a timer's due time: a busy loop (a dust pass)
@@ -52,7 +65,7 @@ void collect_due_timers(int64_t now_monotonic) {
         // Further ahead than this, a second's timer was scheduled before the clock went back.
         const int64_t furthest = static_cast<int64_t>(t.period_ms) * 1000 + lock_offset_us;
         int64_t now = now_monotonic;
-        if (t.whole_seconds) {
+        if (t.lock_step_us) {
             const int64_t ahead = t.due_us - wall_estimate;
             if (ahead > wall_read_margin_us && ahead <= furthest) continue;  // not due, nor went back
             if (!wall) wall = now_wall_us();
@@ -84,7 +97,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
     t.period_ms = elapse;
     t.proc = proc;
     t.fired = false;
-    t.whole_seconds = elapse > 0 && elapse % 1000 == 0;
+    t.lock_step_us = lock_step_for(elapse);
     schedule(t);
     return id ? id : 1;
 }
@@ -134,7 +147,7 @@ void check_clock_jump() {
     if (step > clock_jump_us || step < -clock_jump_us) {
         s.wall_minus_monotonic_us = offset;
         for (Timer& t : s.timers) {
-            if (t.whole_seconds) schedule(t);
+            if (t.lock_step_us) schedule(t);
         }
         const std::vector<HWND> windows = s.top_level;
         for (HWND hwnd : windows) SendMessage(hwnd, WM_TIMECHANGE, 0, 0);

@@ -504,6 +504,9 @@ HWND SetActiveWindow(HWND hwnd) {
     if ((w = find_window(hwnd))) {
         w->frame_dirty = true;
         update_desktop_icon(*w);
+        // Where no window manager runs, nobody else gives the window the host's focus: the
+        // keys would stay with the window before, and so would the deactivation it hears.
+        if (!host_manages_windows() && w->host_window) s.host->focus_window(w->host_window);
         SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, 1, MAKELPARAM(previous.value, IsIconic(hwnd) ? 1 : 0));
     }
@@ -518,6 +521,9 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd && !find_window(hwnd)) return nullptr;
     if (previous == hwnd) return previous;
     s.focus = hwnd;
+    if (Window* w = find_window(hwnd); w && (w->style & WS_CHILD)) {
+        if (Window* root = root_of(w)) root->last_focus = hwnd;
+    }
     if (find_window(previous)) SendMessage(previous, WM_KILLFOCUS, hwnd.value, 0);
     if (find_window(hwnd)) SendMessage(hwnd, WM_SETFOCUS, previous.value, 0);
     return previous;

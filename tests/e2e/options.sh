@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The command line: --help and --version print one line each, an unknown option says what is
-# accepted and ends with status 2 before anything starts, and -iconic or --minimized start the
-# clock minimised with the standard frame, as the settings it leaves show.
+# The command line: --version prints one line and --help (or -h) the usage, the keys, the
+# environment and the files, an unknown option says what is accepted and ends with status 2
+# before anything starts, and -iconic or --minimized start the clock minimised with the
+# standard frame, as the settings it leaves show.
 set -u
 binary=$1
 work=$(mktemp -d)
@@ -18,15 +19,23 @@ while read -r option code stream pattern; do
     status=$?
     [ $status -eq "$code" ] || fail "$option: exit status $status, not $code"
     [ "$(wc -l <"$work/$stream")" -ge 1 ] && grep -q -- "$pattern" "$work/$stream" || fail "$option: no '$pattern' in $stream"
-    [ "$stream" = err ] || [ "$(wc -l <"$work/out")" -eq 1 ] || fail "$option: not one line: $(cat "$work/out")"
+    [ "$option" != --version ] || [ "$(wc -l <"$work/out")" -eq 1 ] || fail "$option: not one line: $(cat "$work/out")"
     [ "$stream" = out ] || [ ! -s "$work/out" ] || fail "$option: wrote to stdout"
     [ -e "$work/none/config" ] && fail "$option: the clock started"
 done <<'CASES'
 --help 0 out --minimized
+-h 0 out --minimized
 --version 0 out ^horovane\ [0-9]
 --bogus 2 err --minimized
 -x 2 err -iconic
 CASES
+
+HOROVANE_HOST=headless "$binary" --help >"$work/help"
+HOROVANE_HOST=headless "$binary" -h | cmp -s - "$work/help" || fail "-h does not print what --help does"
+for wanted in 'right click, Insert' 'Esc, double click' Alt+Space HOROVANE_HOST HOROVANE_SCALE XDG_CONFIG_HOME \
+    RURUDORO.INI WIN.INI 'man horovane'; do
+    grep -qF -- "$wanted" "$work/help" || fail "--help does not name '$wanted'"
+done
 
 for option in -iconic --minimized ""; do
     home="$work/run$option"

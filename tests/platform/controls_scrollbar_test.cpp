@@ -178,3 +178,25 @@ TEST_F(ScrollBars, RangeAndPositionFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A focused bar's blink rides on the clock's tick: nothing between two second boundaries
+// wakes the dialog to draw, and each boundary draws it once.
+TEST_F(ScrollBars, AFocusedBarBlinksOnlyAsEachSecondBegins) {
+    auto run = Open();  // half-way through a second
+    SetFocus(Item(ID_VBAR));
+    run->settle();
+    const auto window = dialog_test::HostWindowOf(*run, heard.dialog);
+    auto presents = [&] { return run->host().window_info(window).presents; };
+    for (int second = 0; second < 3; ++second) {
+        SCOPED_TRACE(second);
+        const int before = presents();
+        run->advance_us(second == 0 ? 490000 : 980000);
+        EXPECT_EQ(presents(), before) << "nothing drawn inside the second";
+        run->advance_us(20000);
+        EXPECT_EQ(presents(), before + 1) << "the blink as the second begins";
+    }
+}
+
+}  // namespace

@@ -436,7 +436,7 @@ TEST_F(EditLook, FocusedWithCaretSelectedAndDisabledMatchTheGoldens) {
     SendDlgItemMessage(dialog_, ID_NAME, EM_SETSEL, 0, MAKELPARAM(2, 2));
     run_->settle();
     const std::vector<uint32_t> on = (DialogCanvas(), pixels_);
-    run_->advance_us(600000);
+    run_->advance_seconds(1);
     const std::vector<uint32_t> off = (DialogCanvas(), pixels_);
     EXPECT_NE(on, off) << "the caret blinks";
 }
@@ -493,6 +493,52 @@ TEST_F(EditLook, ATypedKeyRepaintsOnlyItsFieldAndNoTimerRunsWithoutTheFocus) {
     const int quiet = run_->host().window_info(window).presents;
     run_->advance_seconds(3);
     EXPECT_EQ(run_->host().window_info(window).presents, quiet);
+}
+
+}  // namespace
+
+namespace {
+
+// A blink inverts the caret's own pixels and presents only them; the next restores the
+// field exactly as it was.
+TEST_F(EditLook, ABlinkSendsOnlyTheCaretsColumnAndTheNextRestoresTheField) {
+    SetDlgItemText(dialog_, ID_NAME, "Hello there");
+    SetFocus(Item(ID_NAME));
+    SendDlgItemMessage(dialog_, ID_NAME, EM_SETSEL, 0, MAKELPARAM(3, 3));
+    run_->settle();
+    const auto window = HostWindowOf(*run_, dialog_);
+    RECT outer, field;
+    GetWindowRect(dialog_, &outer);
+    GetWindowRect(Item(ID_NAME), &field);
+    const platform::Rect in_window{field.left - outer.left, field.top - outer.top, field.right - outer.left,
+                                   field.bottom - outer.top};
+    std::vector<std::vector<uint32_t>> phases{(DialogCanvas(), pixels_)};
+    for (int blink = 0; blink < 2; ++blink) {
+        SCOPED_TRACE(blink);
+        const int presents = run_->host().window_info(window).presents;
+        run_->advance_seconds(1);
+        const auto info = run_->host().window_info(window);
+        ASSERT_EQ(info.presents, presents + 1) << "one present a blink, each second";
+        int sent = 0;
+        for (const platform::Rect& r : info.last_rects) {
+            EXPECT_EQ(r.intersect(in_window), r) << "inside the field";
+            sent += r.width() * r.height();
+        }
+        EXPECT_LE(sent, field.bottom - field.top) << "about the caret's one column";
+        phases.push_back((DialogCanvas(), pixels_));
+        int changed = 0, column = -1;
+        bool one_column = true;
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            if (pixels_[i] == phases[phases.size() - 2][i]) continue;
+            ++changed;
+            const int x = static_cast<int>(i % static_cast<size_t>(width_));
+            if (column >= 0 && x != column) one_column = false;
+            column = x;
+        }
+        EXPECT_GT(changed, 8) << "the caret goes or comes";
+        EXPECT_TRUE(one_column);
+    }
+    EXPECT_EQ(phases[2], phases[0]) << "two blinks leave every pixel as it was";
 }
 
 }  // namespace

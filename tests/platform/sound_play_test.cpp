@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -254,6 +255,58 @@ TEST_F(SoundPlay, DataLongerThanTheFilePlaysWhatIsThere) {
     const std::string path = write("cut.wav", patched(pcm16_wav(1, 50), 40, {0, 0, 0, 0x40}));  // claims 1 GB
     ASSERT_EQ(sndPlaySound(path.c_str(), 3), TRUE);
     EXPECT_EQ(log().back().sample_bytes, 22050u / 20 * 2);
+}
+
+}  // namespace
+
+namespace {
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// A sound that stays silent is said once on stderr, with its path and why, however often the
+// clock asks for it; one that plays says nothing, and a failure after it plays is said anew.
+TEST_F(SoundPlay, AnUnplayableSoundIsSaidOnceWithItsPathAndWhy) {
+    const std::string directory = env_.directory() + "/folder.wav";
+    std::filesystem::create_directory(directory);
+    struct Case {
+        const char* situation;
+        std::string path;
+        bool with_audio;
+        const char* reason;  // null: it plays, and nothing is said
+    };
+    const Case cases[] = {
+        {"missing", env_.directory() + "/missing.wav", true, "No such file or directory"},
+        {"a directory", directory, true, "not a regular file"},
+        {"not a WAV", write("text.wav", Bytes(100, 'x')), true, "not a RIFF WAVE file"},
+        {"no sound device", write("fine.wav", pcm16_wav(1, 50)), false, "no sound device could play it"},
+        {"plays", write("chime.wav", pcm16_wav(1, 50)), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        platform::stop_runtime();
+        start(c.with_audio);
+        testing::internal::CaptureStderr();
+        for (int signal = 0; signal < 3; ++signal) {
+            EXPECT_EQ(sndPlaySound(c.path.c_str(), 3), c.reason ? FALSE : TRUE);
+            host_->now_us += 1000000;
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!c.reason) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(Lines(said), 1) << said;
+        EXPECT_NE(said.find(c.path + ": " + c.reason), std::string::npos) << said;
+    }
+
+    const std::string path = write("changing.wav", Bytes(100, 0));
+    testing::internal::CaptureStderr();
+    sndPlaySound(path.c_str(), 3);
+    write("changing.wav", pcm16_wav(1, 50));
+    EXPECT_EQ(sndPlaySound(path.c_str(), 3), TRUE);
+    write("changing.wav", Bytes(100, 0));
+    sndPlaySound(path.c_str(), 3);
+    EXPECT_EQ(Lines(testing::internal::GetCapturedStderr()), 2) << "said again once it had played";
 }
 
 }  // namespace

@@ -281,3 +281,48 @@ TEST_F(UserCore, CreateWindowFailsWithoutAMessageWhenTheHostRefusesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A timer of whole seconds locks to the second, one of whole half-seconds to the half-second
+// (a caret's blink then wakes the program with the clock's tick), any other period runs free.
+TEST_F(UserCore, TimersOfSecondsAndHalfSecondsLockToTheirBoundariesAndOthersRunFree) {
+    struct Case {
+        const char* situation;
+        UINT period_ms;
+        int64_t lock_us;  // the boundary each lands just after, 0 for none
+    };
+    const Case cases[] = {
+        {"a second", 1000, 1000000},
+        {"two seconds", 2000, 1000000},
+        {"half a second", 500, 500000},
+        {"a second and a half", 1500, 500000},
+        {"530 ms, free", 530, 0},
+        {"250 ms, free", 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        // The run starts 0.3 s into a half-second.
+        const int64_t start_us = testing_support::june_noon_us - 200000;
+        PlatformRun run(
+            [period = c.period_ms] {
+                probe = Probe{};
+                probe.hwnd = CreateProbe(nullptr);
+                SetTimer(probe.hwnd, 1, period, nullptr);
+                MSG msg;
+                while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+                return 0;
+            },
+            start_us);
+        run.advance_seconds(6.1);
+        ASSERT_GE(probe.timer_wall_us.size(), 3u);
+        if (!c.lock_us) EXPECT_EQ(probe.timer_wall_us[0], start_us + int64_t{c.period_ms} * 1000) << "a period after";
+        for (size_t i = 0; i < probe.timer_wall_us.size(); ++i) {
+            const int64_t t = probe.timer_wall_us[i];
+            if (c.lock_us) EXPECT_LT(((t % c.lock_us) + c.lock_us) % c.lock_us, 10000) << "just after a boundary";
+            if (i > 0) EXPECT_EQ(t - probe.timer_wall_us[i - 1], int64_t{c.period_ms} * 1000);
+        }
+    }
+}
+
+}  // namespace
