@@ -43,7 +43,16 @@ TEST_F(CharactersDialog, OpensWithTheClocksChoicesChecked) {
     for (int id = 201; id <= 205; ++id) EXPECT_EQ(checked(id), id == DATE_D_M_Y) << id;
     for (int id = 211; id <= 215; ++id) EXPECT_EQ(checked(id), id == TIME_24_HOURS) << id;
     EXPECT_TRUE(matches_golden("characters_dialog"));
+    // A checked box turns off, and Esc turns it on again.
+    click(ITALIC);
+    click(UNDERLINE);
+    EXPECT_FALSE(checked(ITALIC));
+    EXPECT_EQ(clockState.italic, 0);
+    EXPECT_EQ(clockState.underline, 0);
+    EXPECT_EQ(clockState.bold, 0);
     tap(VK_ESCAPE);
+    EXPECT_EQ(clockState.italic, 1);
+    EXPECT_EQ(clockState.underline, 1);
 }
 
 TEST_F(CharactersDialog, EachChoiceShowsAtOnceAndCancelBringsTheOldFaceBack) {
@@ -61,15 +70,19 @@ TEST_F(CharactersDialog, EachChoiceShowsAtOnceAndCancelBringsTheOldFaceBack) {
         click(TIME_NOT_SHOWN);
         click(BOLD);
         click(UNDERLINE);
+        click(ITALIC);
         EXPECT_EQ(clockState.timeStyle, 0);
         EXPECT_EQ(clockState.bold, 1);
         EXPECT_EQ(clockState.underline, 1);
+        EXPECT_EQ(clockState.italic, 1);
+        EXPECT_TRUE(checked(ITALIC));
         close_by(how);
         EXPECT_FALSE(dialog());
         EXPECT_EQ(clockState.dateStyle, date);
         EXPECT_EQ(clockState.timeStyle, time);
         EXPECT_EQ(clockState.bold, 0);
         EXPECT_EQ(clockState.underline, 0);
+        EXPECT_EQ(clockState.italic, 0);
         EXPECT_EQ(clock_face(), before) << "the old face at once";
     }
 }
