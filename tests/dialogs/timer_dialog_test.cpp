@@ -136,6 +136,7 @@ TEST_F(TimerDialog, CancelLeavesACountdownRunningAndTestPlaysWhatTheFieldShows) 
 
 TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
     const std::string folder = sound_folder();
+    std::ofstream(folder + "/notes.txt") << "not a sound";
     std::strcpy(clockState.timerWav, "/old.wav");
     open();
     const HWND timer = dialog();
@@ -143,6 +144,16 @@ TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
     ASSERT_NE(dialog(), timer);
     EXPECT_EQ(caption(dialog()), "Horovane - Timer WAV Sound");
     EXPECT_EQ(GetParent(dialog()), timer);
+    std::vector<std::string> files;
+    const HWND list = item(lst1);
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char name[64] = {};
+        ScopedFarPointer buffer(name);
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), buffer.token());
+        files.push_back(name);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"bell.wav", "gong.wav"})) << "only the sounds";
+    EXPECT_FALSE(item(chx1)) << "no read-only box";
     tap(VK_ESCAPE);
     ASSERT_EQ(dialog(), timer);
     EXPECT_EQ(text(PATH), "/old.wav") << "a cancelled browse changes nothing";
@@ -152,8 +163,23 @@ TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
     ASSERT_EQ(dialog(), timer);
     EXPECT_EQ(text(PATH), folder + "/gong.wav");
     click(TEST);
+
+    // A name of no file is a question first; No goes back to the Open dialog, Yes takes it.
+    click(BROWSE);
+    const HWND open_dialog = dialog();
+    choose_in_open_dialog("new");
+    ASSERT_NE(dialog(), open_dialog) << "asked before a new file is taken";
+    EXPECT_EQ(caption(dialog()), "Horovane - Timer WAV Sound");
+    click(IDNO);
+    ASSERT_EQ(dialog(), open_dialog);
+    tap(VK_RETURN);
+    ASSERT_NE(dialog(), open_dialog);
+    click(IDYES);
+    ASSERT_EQ(dialog(), timer);
+    EXPECT_EQ(text(PATH), folder + "/new.wav");
+
     click(IDOK);
-    EXPECT_STREQ(clockState.timerWav, (folder + "/gong.wav").c_str());
+    EXPECT_STREQ(clockState.timerWav, (folder + "/new.wav").c_str());
     EXPECT_EQ(heard, (std::vector<std::string>{folder + "/gong.wav/3"}));
 }
 
