@@ -158,9 +158,11 @@ TEST_F(AlarmDialog, FlagsKindsAndWeekdaysGoBackOnOK) {
     show_alarm(2);
     click(SUNDAY);
     EXPECT_FALSE(checked(SUNDAY));
+    CheckDlgButton(dialog(), SATURDAY, 0);  // a box out of step with its bit
     click(WEEK_KIND);
     EXPECT_TRUE(checked(WEEK_KIND));
-    EXPECT_FALSE(checked(SUNDAY)) << "the weekdays shown again from the working bits";
+    EXPECT_FALSE(checked(SUNDAY));
+    EXPECT_TRUE(checked(SATURDAY)) << "the weekdays shown again from the working bits";
     show_alarm(5);
     click(SUNDAY);
     click(SUNDAY);

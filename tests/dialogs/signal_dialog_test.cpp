@@ -117,6 +117,18 @@ TEST_F(SignalDialog, EachBrowseFillsItsOwnSoundAndLeavesTheOther) {
     EXPECT_EQ(heard, (std::vector<std::string>{folder + "/bell.wav/3", folder + "/gong.wav/3"}));
 }
 
+TEST_F(SignalDialog, EachPathFieldTakesAPathsWorthAndKeepsAllButTheZerosByte) {
+    const std::string typed(265, 'p');
+    for (int field : {PATH_A, PATH_B}) {
+        SCOPED_TRACE(field);
+        open();
+        type_into(field, typed);
+        EXPECT_EQ(text(field), typed.substr(0, 260));
+        click(IDOK);
+        EXPECT_EQ(std::string(field == PATH_A ? clockState.signalWav : clockState.signalWav3), typed.substr(0, 259));
+    }
+}
+
 TEST_F(SignalDialog, TheTestButtonsPlayWhatTheFieldsShowNow) {
     open();
     type_into(PATH_A, "/unconfirmed.wav");

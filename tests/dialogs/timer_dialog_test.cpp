@@ -34,6 +34,8 @@ TEST_F(TimerDialog, StartsAndStoresAsTheButtonsSay) {
     const Case cases[] = {
         {"the field at 3 and 1&0min: ten minutes, the default stays 3", TIMER_IDLE, 3, nullptr, QUICK_10, 600, 10, "3"},
         {"&1min while a countdown runs starts it again", 1234, 3, nullptr, QUICK_1, 60, 1, "3"},
+        {"&3min", TIMER_IDLE, 3, nullptr, QUICK_1 + 1, 180, 3, "3"},
+        {"&5min", TIMER_IDLE, 3, nullptr, QUICK_1 + 2, 300, 5, "3"},
         {"99 minutes is within the running range", TIMER_IDLE, 3, "99", START, 5940, 99, "99"},
         {"150 left becomes 99", TIMER_IDLE, 3, "150", START, 5940, 99, "99"},
         {"0 left becomes 1", TIMER_IDLE, 3, "0", START, 60, 1, "1"},
@@ -181,6 +183,15 @@ TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
     click(IDOK);
     EXPECT_STREQ(clockState.timerWav, (folder + "/new.wav").c_str());
     EXPECT_EQ(heard, (std::vector<std::string>{folder + "/gong.wav/3"}));
+}
+
+TEST_F(TimerDialog, ThePathFieldTakesAPathsWorthAndKeepsAllButTheZerosByte) {
+    open();
+    const std::string typed(265, 'p');
+    type_into(PATH, typed);
+    EXPECT_EQ(text(PATH), typed.substr(0, 260));
+    click(IDOK);
+    EXPECT_EQ(std::string(clockState.timerWav), typed.substr(0, 259));
 }
 
 TEST_F(TimerDialog, LooksLikeTheClocksDialogs) {
