@@ -197,20 +197,27 @@ TEST_F(AlarmDialog, FlagsKindsAndWeekdaysGoBackOnOK) {
 TEST_F(AlarmDialog, TheTextFieldsTakeTheirLimitAndKeepWhatFitsTheSetting) {
     struct Case {
         int field;
-        size_t takes;  // characters the field takes
-        size_t kept;   // characters the alarm keeps, before its terminating zero
+        const char* letter;  // typed again and again, past the limit
+        size_t takes;        // bytes the field takes
+        size_t kept;         // bytes the alarm keeps, before its terminating zero
         const char* key;
         const char* (*stored)(const AlarmEntry&);
     };
+    const auto message = [](const AlarmEntry& a) -> const char* { return a.mes; };
+    const auto path = [](const AlarmEntry& a) -> const char* { return a.wav; };
     const Case cases[] = {
-        {MESSAGE, 80, 80, "Alarm1MES=", [](const AlarmEntry& a) -> const char* { return a.mes; }},
-        {PATH, 260, 259, "Alarm1WAV=", [](const AlarmEntry& a) -> const char* { return a.wav; }},
+        {MESSAGE, "m", 80, 80, "Alarm1MES=", message},
+        {PATH, "p", 260, 259, "Alarm1WAV=", path},
+        // Two bytes a character: no limit cuts one in half.
+        {MESSAGE, "\xC3\xA9", 80, 80, "Alarm1MES=", message},
+        {PATH, "\xC3\xA9", 260, 258, "Alarm1WAV=", path},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(std::string(c.key) + c.letter);
         clockState.alarmIndex = 0;
         open();
-        const std::string typed(c.takes + 5, 'm');
+        std::string typed;
+        while (typed.size() < c.takes + 5) typed += c.letter;
         type_into(c.field, typed);
         EXPECT_EQ(text(c.field), typed.substr(0, c.takes)) << "the field takes " << c.takes;
         click(IDOK);
@@ -218,6 +225,7 @@ TEST_F(AlarmDialog, TheTextFieldsTakeTheirLimitAndKeepWhatFitsTheSetting) {
         EXPECT_NE(settings_text().find(c.key + typed.substr(0, c.kept) + "\n"), std::string::npos);
     }
 }
+
 
 TEST_F(AlarmDialog, CancelKeepsAllTenAndTheAlarmShownLast) {
     const char* const ways[] = {"Cancel", "Esc", "close box"};
