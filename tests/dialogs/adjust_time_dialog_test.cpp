@@ -70,33 +70,46 @@ TEST_F(AdjustTimeDialog, EachArrowStepsTheOffsetOfARunningClockOrTheStopTimeOfAS
     }
 }
 
-TEST_F(AdjustTimeDialog, AStepOutOfTheClocksRangeIsRefusedButStillRepaints) {
+TEST_F(AdjustTimeDialog, AStepOutOfTheClocksRangeIsRefusedOneOntoItsEdgesKeptAndBothRepaint) {
     struct Case {
         const char* situation;
         bool running;
-        int32_t time;  // the clock's time when the dialog opens
+        int32_t time;  // the clock's time at the step
         int control;
         bool up;
+        bool kept;
     };
     const Case cases[] = {
-        {"running, before 1970", true, 100, HOURS, false},
-        {"stopped, before 1970", false, 30, MINUTES, false},
-        {"running, past the latest time", true, latestTime - 100, HOURS, true},
-        {"stopped, past the latest time", false, latestTime - 10, MINUTES, true},
+        {"running, before 1970", true, 100, HOURS, false, false},
+        {"running, onto 1970 exactly", true, 3600, HOURS, false, true},
+        {"stopped, before 1970", false, 30, MINUTES, false, false},
+        {"stopped, onto 1970 exactly", false, 60, MINUTES, false, true},
+        {"running, past the latest time", true, latestTime - 100, HOURS, true, false},
+        {"running, onto the latest time exactly", true, latestTime - 3600, HOURS, true, true},
+        {"stopped, past the latest time", false, latestTime - 10, MINUTES, true, false},
+        {"stopped, onto the latest time exactly", false, latestTime - 60, MINUTES, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
         clockState.neji = c.running ? 50000 : 0;
-        clockState.defTime = c.time - GetComputerTime();
+        clockState.defTime = c.time - (GetComputerTime() + 1);
         clockState.endTime = c.time;
         run().advance_seconds(1);
         open();
         const int32_t offset = clockState.defTime, stop = clockState.endTime, shown = clockState.clockTime;
-        click_near(c.control, c.up);
-        EXPECT_EQ(clockState.defTime, offset);
-        EXPECT_EQ(clockState.endTime, stop);
-        EXPECT_EQ(clockState.clockTime, shown);
-        EXPECT_EQ(clockState.adjustMode, 1) << "the clock was repainted all the same";
+        ASSERT_EQ(shown, c.time);
+        // The step as its arrow sends it: marked as a step until the clock has painted it.
+        SendMessage(dialog(), WM_VSCROLL, c.up ? SB_LINEUP : SB_LINEDOWN, MAKELPARAM(0, item(c.control).value));
+        EXPECT_EQ(clockState.adjustMode, 2);
+        run().settle();
+        EXPECT_EQ(clockState.adjustMode, 1) << "the clock was repainted";
+        const int32_t step = c.kept ? (c.up ? 1 : -1) * (c.control == HOURS ? 3600 : 60) : 0;
+        EXPECT_EQ(clockState.clockTime, shown + step);
+        if (c.running) {
+            EXPECT_EQ(clockState.defTime, offset + step);
+        } else {
+            EXPECT_EQ(clockState.endTime, stop + step);
+        }
         tap(VK_ESCAPE);
     }
 }
@@ -108,12 +121,43 @@ TEST_F(AdjustTimeDialog, WhileOpenTheClockSpendsNoWindAndTheKeyboardStepsToo) {
     run().advance_seconds(5);
     EXPECT_EQ(clockState.neji, reserve) << "no wind spent while adjusting";
     EXPECT_EQ(clockState.clockTime, shown + 5);
-    // The first tab stop is OK; Shift+Tab backwards reaches the hour arrows, PageUp steps them.
+    // The hour arrows, focused: their page and line keys step, Home and End do not.
     SetFocus(item(HOURS));
-    tap(VK_PRIOR);
-    EXPECT_EQ(clockState.clockTime, shown + 5 + 3600);
-    tap(VK_DOWN);
+    run().settle();
+    struct Key {
+        int vk;
+        int32_t step;
+    };
+    const Key keys[] = {{VK_PRIOR, 3600}, {VK_NEXT, -3600}, {VK_UP, 3600}, {VK_DOWN, -3600}, {VK_HOME, 0}, {VK_END, 0}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.vk);
+        const int32_t before = clockState.clockTime;
+        tap(k.vk);
+        EXPECT_EQ(clockState.clockTime, before + k.step);
+        EXPECT_EQ(clockState.adjustMode, 1);
+    }
     EXPECT_EQ(clockState.clockTime, shown + 5);
+    tap(VK_ESCAPE);
+}
+
+TEST_F(AdjustTimeDialog, ASecondPauseGivesTheReserveBackAndTheClockRunsOnFromWhereItStood) {
+    run_clock(50000);
+    open();
+    const int32_t reserve = clockState.neji;
+    click(PAUSE);
+    EXPECT_EQ(clockState.neji, 0);
+    run().advance_seconds(1);
+    const int32_t stood = clockState.clockTime;
+    run().advance_seconds(3);
+    ASSERT_EQ(clockState.clockTime, stood);
+    click(PAUSE);
+    EXPECT_FALSE(IsDlgButtonChecked(dialog(), PAUSE));
+    EXPECT_EQ(clockState.neji, reserve);
+    run().advance_seconds(2);
+    EXPECT_EQ(clockState.clockTime, stood + 2);
+    EXPECT_EQ(clockState.neji, reserve) << "still no wind spent while adjusting";
+    click(PAUSE);
+    EXPECT_EQ(clockState.neji, 0) << "and a third pauses again";
     tap(VK_ESCAPE);
 }
 

@@ -83,10 +83,36 @@ TEST_F(AlarmDialog, ShowsEachAlarmAsTheScrollBarMoves) {
         EXPECT_EQ(GetScrollPos(item(CHOOSER), SB_CTL), s.index);
         EXPECT_EQ(text(LABEL), s.label);
         EXPECT_EQ(text(MONTH), "  ") << "an empty month is two spaces after a move";
+        EXPECT_EQ(text(DAY), "  ") << "and so is an empty day";
         EXPECT_EQ(text(HOUR), s.index == 9 ? "10" : " " + std::to_string(s.index + 1));
         EXPECT_EQ(text(MESSAGE), "alarm " + std::to_string(s.index + 1));
         EXPECT_TRUE(checked(EVERY_DAY));
     }
+    // The thumb, tracked and let go, with a stray position kept inside the range; an end
+    // of scrolling moves nothing.
+    struct Thumb {
+        WPARAM code;
+        int position;
+        int index;
+    };
+    const Thumb thumbs[] = {
+        {SB_THUMBTRACK, 7, 7}, {SB_THUMBPOSITION, 2, 2}, {SB_THUMBTRACK, 12, 9},
+        {SB_THUMBPOSITION, -3, 0}, {SB_ENDSCROLL, 5, 0},
+    };
+    for (const Thumb& t : thumbs) {
+        SCOPED_TRACE(std::to_string(t.code) + " at " + std::to_string(t.position));
+        SendMessage(dialog(), WM_HSCROLL, t.code, MAKELPARAM(t.position, item(CHOOSER).value));
+        run().settle();
+        EXPECT_EQ(clockState.alarmIndex, t.index);
+        EXPECT_EQ(GetScrollPos(item(CHOOSER), SB_CTL), t.index);
+        EXPECT_EQ(text(MESSAGE), "alarm " + std::to_string(t.index + 1));
+    }
+    tap(VK_ESCAPE);
+
+    clockState.alarmIndex = 0;
+    open();
+    EXPECT_EQ(text(MONTH), "") << "left empty on opening";
+    EXPECT_EQ(text(DAY), "");
     tap(VK_ESCAPE);
 }
 
@@ -104,6 +130,7 @@ TEST_F(AlarmDialog, TheFieldsReadAsTheyAreTypedAndAreRewrittenOnLeaving) {
         {MINUTE, "5", "05", &AlarmEntry::minute, 5},
         {MONTH, "0", "", &AlarmEntry::month, 0},
         {MONTH, "3", " 3", &AlarmEntry::month, 3},
+        {DAY, "0", "", &AlarmEntry::day, 0},
         {DAY, "99", "99", &AlarmEntry::day, 99},  // no range check
     };
     for (const Case& c : cases) {
@@ -120,6 +147,8 @@ TEST_F(AlarmDialog, TheFieldsReadAsTheyAreTypedAndAreRewrittenOnLeaving) {
 }
 
 TEST_F(AlarmDialog, FlagsKindsAndWeekdaysGoBackOnOK) {
+    clockState.alarms[7].on = 2;  // passed alarms alone, left as it is
+    clockState.alarms[8].on = 3;  // both, passed alarms cleared here
     clockState.alarmIndex = 0;
     open();
     click(ARMED);
@@ -129,39 +158,74 @@ TEST_F(AlarmDialog, FlagsKindsAndWeekdaysGoBackOnOK) {
     show_alarm(2);
     click(SUNDAY);
     EXPECT_FALSE(checked(SUNDAY));
+    CheckDlgButton(dialog(), SATURDAY, 0);  // a box out of step with its bit
     click(WEEK_KIND);
     EXPECT_TRUE(checked(WEEK_KIND));
-    EXPECT_FALSE(checked(SUNDAY)) << "the weekdays shown again from the working bits";
+    EXPECT_FALSE(checked(SUNDAY));
+    EXPECT_TRUE(checked(SATURDAY)) << "the weekdays shown again from the working bits";
     show_alarm(5);
     click(SUNDAY);
     click(SUNDAY);
     EXPECT_TRUE(checked(SUNDAY));
     click(SATURDAY);
     click(DATE_KIND);
+    show_alarm(7);
+    EXPECT_FALSE(checked(ARMED));
+    EXPECT_TRUE(checked(PASSED)) << "read from the alarm's second bit";
+    show_alarm(8);
+    EXPECT_TRUE(checked(ARMED));
+    EXPECT_TRUE(checked(PASSED));
+    click(PASSED);
+    EXPECT_FALSE(checked(PASSED));
     click(IDOK);
     const AlarmEntry* a = clockState.alarms;
     EXPECT_EQ(a[0].on, 3) << "armed with passed alarms";
     EXPECT_EQ(a[1].on, 2) << "passed alarms alone";
+    EXPECT_EQ(a[7].on, 2) << "untouched, written back as it was";
+    EXPECT_EQ(a[8].on, 1) << "passed alarms cleared, still armed";
     EXPECT_EQ(a[2].week, 63);
     EXPECT_EQ(a[2].type, 1);
     EXPECT_EQ(a[5].week, 126);
     EXPECT_EQ(a[5].type, 0);
-    EXPECT_EQ(clockState.alarmIndex, 5);
+    EXPECT_EQ(clockState.alarmIndex, 8);
     const std::string written = settings_text();
-    for (const char* line : {"Alarm1ON=3\n", "Alarm2ON=2\n", "Alarm3Week=63\n", "Alarm3Type=1\n", "Alarm6Week=126\n"}) {
+    for (const char* line : {"Alarm1ON=3\n", "Alarm2ON=2\n", "Alarm8ON=2\n", "Alarm9ON=1\n", "Alarm3Week=63\n", "Alarm3Type=1\n", "Alarm6Week=126\n"}) {
         EXPECT_NE(written.find(line), std::string::npos) << line << written;
     }
 }
 
-TEST_F(AlarmDialog, TheMessageKeepsAllEightyCharactersTheFieldTakes) {
-    open();
-    const std::string eighty(80, 'm');
-    type_into(MESSAGE, eighty + "xyz");
-    EXPECT_EQ(text(MESSAGE), eighty) << "the field takes 80";
-    click(IDOK);
-    EXPECT_EQ(std::string(clockState.alarms[0].mes), eighty);
-    EXPECT_NE(settings_text().find("Alarm1MES=" + eighty + "\n"), std::string::npos);
+TEST_F(AlarmDialog, TheTextFieldsTakeTheirLimitAndKeepWhatFitsTheSetting) {
+    struct Case {
+        int field;
+        const char* letter;  // typed again and again, past the limit
+        size_t takes;        // bytes the field takes
+        size_t kept;         // bytes the alarm keeps, before its terminating zero
+        const char* key;
+        const char* (*stored)(const AlarmEntry&);
+    };
+    const auto message = [](const AlarmEntry& a) -> const char* { return a.mes; };
+    const auto path = [](const AlarmEntry& a) -> const char* { return a.wav; };
+    const Case cases[] = {
+        {MESSAGE, "m", 80, 80, "Alarm1MES=", message},
+        {PATH, "p", 260, 259, "Alarm1WAV=", path},
+        // Two bytes a character: no limit cuts one in half.
+        {MESSAGE, "\xC3\xA9", 80, 80, "Alarm1MES=", message},
+        {PATH, "\xC3\xA9", 260, 258, "Alarm1WAV=", path},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + c.letter);
+        clockState.alarmIndex = 0;
+        open();
+        std::string typed;
+        while (typed.size() < c.takes + 5) typed += c.letter;
+        type_into(c.field, typed);
+        EXPECT_EQ(text(c.field), typed.substr(0, c.takes)) << "the field takes " << c.takes;
+        click(IDOK);
+        EXPECT_EQ(std::string(c.stored(clockState.alarms[0])), typed.substr(0, c.kept));
+        EXPECT_NE(settings_text().find(c.key + typed.substr(0, c.kept) + "\n"), std::string::npos);
+    }
 }
+
 
 TEST_F(AlarmDialog, CancelKeepsAllTenAndTheAlarmShownLast) {
     const char* const ways[] = {"Cancel", "Esc", "close box"};

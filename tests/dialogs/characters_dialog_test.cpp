@@ -43,7 +43,16 @@ TEST_F(CharactersDialog, OpensWithTheClocksChoicesChecked) {
     for (int id = 201; id <= 205; ++id) EXPECT_EQ(checked(id), id == DATE_D_M_Y) << id;
     for (int id = 211; id <= 215; ++id) EXPECT_EQ(checked(id), id == TIME_24_HOURS) << id;
     EXPECT_TRUE(matches_golden("characters_dialog"));
+    // A checked box turns off, and Esc turns it on again.
+    click(ITALIC);
+    click(UNDERLINE);
+    EXPECT_FALSE(checked(ITALIC));
+    EXPECT_EQ(clockState.italic, 0);
+    EXPECT_EQ(clockState.underline, 0);
+    EXPECT_EQ(clockState.bold, 0);
     tap(VK_ESCAPE);
+    EXPECT_EQ(clockState.italic, 1);
+    EXPECT_EQ(clockState.underline, 1);
 }
 
 TEST_F(CharactersDialog, EachChoiceShowsAtOnceAndCancelBringsTheOldFaceBack) {
@@ -53,11 +62,16 @@ TEST_F(CharactersDialog, EachChoiceShowsAtOnceAndCancelBringsTheOldFaceBack) {
         const std::vector<uint32_t> before = clock_face();
         const int16_t date = clockState.dateStyle, time = clockState.timeStyle;
         open();
+        const std::vector<uint32_t> upright = clock_face();
+        click(ITALIC);
+        EXPECT_EQ(clockState.italic, 1);
+        EXPECT_TRUE(checked(ITALIC));
+        const std::vector<uint32_t> slanted = clock_face();
+        EXPECT_NE(slanted, upright) << "the text slanted at once";
         click(DATE_NOT_SHOWN);
         EXPECT_EQ(clockState.dateStyle, 0);
         EXPECT_TRUE(checked(DATE_NOT_SHOWN));
-        const std::vector<uint32_t> no_date = clock_face();
-        EXPECT_NE(no_date, before) << "the date line went at once";
+        EXPECT_NE(clock_face(), slanted) << "the date line went at once";
         click(TIME_NOT_SHOWN);
         click(BOLD);
         click(UNDERLINE);
@@ -70,6 +84,7 @@ TEST_F(CharactersDialog, EachChoiceShowsAtOnceAndCancelBringsTheOldFaceBack) {
         EXPECT_EQ(clockState.timeStyle, time);
         EXPECT_EQ(clockState.bold, 0);
         EXPECT_EQ(clockState.underline, 0);
+        EXPECT_EQ(clockState.italic, 0);
         EXPECT_EQ(clock_face(), before) << "the old face at once";
     }
 }

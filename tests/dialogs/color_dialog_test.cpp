@@ -60,6 +60,29 @@ protected:
         return pixels[static_cast<size_t>((p.y - outer.top) * width + p.x - outer.left)] & 0xFFFFFF;
     }
     static uint32_t Pixel(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
+    // A control's pixels as the screen shows the dialog now.
+    std::vector<uint32_t> on_screen(int id) {
+        int width = 0, height = 0;
+        const auto pixels = run().host().read_pixels(dialog_test::HostWindowOf(run(), dialog()), &width, &height);
+        RECT outer, c;
+        GetWindowRect(dialog(), &outer);
+        GetWindowRect(item(id), &c);
+        std::vector<uint32_t> out;
+        for (int y = c.top - outer.top; y < c.bottom - outer.top; ++y) {
+            for (int x = c.left - outer.left; x < c.right - outer.left; ++x) {
+                out.push_back(pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF);
+            }
+        }
+        return out;
+    }
+    // Whether the screen shows the bar as a fresh paint of it draws it: the thumb where its
+    // position is.
+    bool bar_shown_at_its_position(int id) {
+        const std::vector<uint32_t> shown = on_screen(id);
+        InvalidateRect(item(id), nullptr, TRUE);
+        run().settle();
+        return on_screen(id) == shown;
+    }
 };
 
 TEST_F(ColorDialog, PageStepsOfSixteenLandOnTheMultiplesBothWays) {
@@ -99,6 +122,7 @@ TEST_F(ColorDialog, PageStepsOfSixteenLandOnTheMultiplesBothWays) {
             tap(c.key);
             EXPECT_EQ(clockState.colors[0].green, expected);
             EXPECT_EQ(GetScrollPos(item(GREEN_BAR), SB_CTL), expected);
+            EXPECT_TRUE(bar_shown_at_its_position(GREEN_BAR));
             EXPECT_EQ(text(GREEN_VALUE), std::to_string(expected));
         }
     }
@@ -119,6 +143,7 @@ TEST_F(ColorDialog, EveryChangeRepaintsTheClockAndSwitchingSlotsDoesNot) {
     EXPECT_EQ(clockState.colors[0].red, 191);
     EXPECT_GT(clock_presents(), presents);
     EXPECT_EQ(face_background(), Pixel(191, 192, 192));
+    EXPECT_TRUE(bar_shown_at_its_position(RED_BAR));
 
     // Dragging the thumb from the top: every position is the colour and a repaint.
     bar_key(BLUE_BAR, VK_HOME);
@@ -137,9 +162,13 @@ TEST_F(ColorDialog, EveryChangeRepaintsTheClockAndSwitchingSlotsDoesNot) {
     }
     mouse(platform::host::EventKind::button_up, BLUE_BAR, bar.right / 2, thumb_y + 40);
 
-    // Another slot: the bars and numbers follow it, the clock is left alone.
+    // Another slot: the bars and numbers follow it, on the screen too; the clock is left alone.
     presents = clock_presents();
+    const std::vector<uint32_t> red_before = on_screen(RED_BAR), blue_before = on_screen(BLUE_BAR);
     click(CHAR);
+    EXPECT_NE(on_screen(RED_BAR), red_before) << "the red thumb moved from 191 to 128";
+    EXPECT_NE(on_screen(BLUE_BAR), blue_before);
+    for (int bar : {RED_BAR, GREEN_BAR, BLUE_BAR}) EXPECT_TRUE(bar_shown_at_its_position(bar)) << bar;
     EXPECT_EQ(clockState.colorSlot, 4);
     for (int id = BACK; id <= CHAR; ++id) EXPECT_EQ(IsDlgButtonChecked(dialog(), id) != 0, id == CHAR) << id;
     EXPECT_EQ(text(RED_VALUE), "128");
@@ -183,6 +212,7 @@ TEST_F(ColorDialog, OKKeepsTheColoursAndWritesTheWindowSettings) {
     bar_key(RED_BAR, VK_PRIOR);
     tap(VK_RETURN);
     EXPECT_FALSE(dialog());
+    EXPECT_EQ(clockState.colorDialog, HWND());
     EXPECT_EQ(clockState.colorDialogOpen, 0);
     EXPECT_EQ(clockState.colors[0].red, 176);
     const std::string written = settings_text();

@@ -21,6 +21,8 @@ TEST(DialogPlacement, BesideTheClockAndInsideTheScreen) {
         {"just touching the right edge counts as leaving", 0, 146, 300, {40, 110, 294, 210}, 640, 480, {5, 110}},
         {"a clock wider than half the screen, pulled back in", 0, 200, 400, {40, 110, 294, 210}, 640, 480,
          {381, 110}},
+        {"a clock exactly half the screen wide is not wider", 0, 30, 320, {40, 110, 294, 210}, 640, 480, {286, 110}},
+        {"a pixel more is", 0, 30, 321, {40, 110, 294, 210}, 640, 480, {222, 110}},
         {"maximised: three fifths across, half down, pulled in", 1, 30, 300, {40, 110, 294, 210}, 640, 480,
          {381, 240}},
         {"minimised: from the dialog's own place", 2, 30, 300, {40, 210, 294, 310}, 640, 480, {90, 110}},

@@ -58,6 +58,77 @@ TEST_F(SignalDialog, OpensOnTheSettingsAndOKCopiesTheWorkingValuesBack) {
     }
 }
 
+TEST_F(SignalDialog, EachBoxOpensInEitherStateAndAClickTurnsItOver) {
+    struct Case {
+        int16_t on, pattern, half_hour;  // the settings when the dialog opens
+    };
+    const Case cases[] = {{1, 0, 0}, {0, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.on) + std::to_string(c.pattern) + std::to_string(c.half_hour));
+        clockState.signalOn = c.on;
+        clockState.signalN = c.pattern;
+        clockState.signalOn30 = c.half_hour;
+        open();
+        EXPECT_EQ(checked(SIGNAL_ON), c.on == 1);
+        EXPECT_EQ(checked(HALF_HOUR), c.half_hour == 1) << "shown from the setting";
+        for (int id = ONCE; id <= FROM_3_BEFORE_A; ++id) EXPECT_EQ(checked(id), id == ONCE + c.pattern) << id;
+        click(SIGNAL_ON);
+        click(HALF_HOUR);
+        EXPECT_EQ(checked(SIGNAL_ON), c.on == 0);
+        EXPECT_EQ(checked(HALF_HOUR), c.half_hour == 0);
+        click(IDOK);
+        EXPECT_EQ(clockState.signalOn, 1 - c.on);
+        EXPECT_EQ(clockState.signalOn30, 1 - c.half_hour);
+        EXPECT_EQ(clockState.signalN, c.pattern);
+        EXPECT_NE(settings_text().find("SignalON30=" + std::to_string(1 - c.half_hour) + "\n"), std::string::npos);
+    }
+}
+
+TEST_F(SignalDialog, EachBrowseFillsItsOwnSoundAndLeavesTheOther) {
+    struct Case {
+        int browse, field, other;
+        const char* caption;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {BROWSE_A, PATH_A, PATH_B, "Horovane - Signal [A] WAV Sound", "bell"},
+        {BROWSE_B, PATH_B, PATH_A, "Horovane - Signal [B] WAV Sound", "gong"},
+    };
+    const std::string folder = sound_folder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::strcpy(clockState.signalWav, "/a.wav");
+        std::strcpy(clockState.signalWav3, "/b.wav");
+        open();
+        const HWND signal = dialog();
+        const std::string other = text(c.other);
+        click(c.browse);
+        EXPECT_EQ(caption(dialog()), c.caption);
+        choose_in_open_dialog(c.chosen);
+        ASSERT_EQ(dialog(), signal);
+        const std::string path = folder + "/" + c.chosen + ".wav";
+        EXPECT_EQ(text(c.field), path);
+        EXPECT_EQ(text(c.other), other);
+        click(c.browse == BROWSE_A ? TEST_A : TEST_B);
+        click(IDOK);
+        EXPECT_EQ(c.field == PATH_A ? clockState.signalWav : clockState.signalWav3, path);
+        EXPECT_EQ(c.field == PATH_A ? clockState.signalWav3 : clockState.signalWav, other);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{folder + "/bell.wav/3", folder + "/gong.wav/3"}));
+}
+
+TEST_F(SignalDialog, EachPathFieldTakesAPathsWorthAndKeepsAllButTheZerosByte) {
+    const std::string typed(265, 'p');
+    for (int field : {PATH_A, PATH_B}) {
+        SCOPED_TRACE(field);
+        open();
+        type_into(field, typed);
+        EXPECT_EQ(text(field), typed.substr(0, 260));
+        click(IDOK);
+        EXPECT_EQ(std::string(field == PATH_A ? clockState.signalWav : clockState.signalWav3), typed.substr(0, 259));
+    }
+}
+
 TEST_F(SignalDialog, TheTestButtonsPlayWhatTheFieldsShowNow) {
     open();
     type_into(PATH_A, "/unconfirmed.wav");

@@ -39,13 +39,24 @@ protected:
         GetDlgItemText(dialog(), id, buffer, sizeof buffer);
         return buffer;
     }
-    // Focuses a field with a click, replaces its text with what the keyboard types.
+    // Focuses a field with a click, replaces its text with what the keyboard types, a few
+    // dozen keys at a time as a typist's keys reach the program.
     void type_into(int id, const std::string& typed) {
         click(id);
         SendMessage(item(id), EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
         SendMessage(item(id), WM_CLEAR, 0, 0);
-        run().host().type_text(typed);
-        run().settle();
+        constexpr size_t KEYS_AT_A_TIME = 32;
+        for (size_t from = 0, keys = 0; from < typed.size();) {
+            size_t to = from;
+            for (keys = 0; to < typed.size() && keys < KEYS_AT_A_TIME; ++keys) {
+                do ++to;
+                while (to < typed.size() && (static_cast<unsigned char>(typed[to]) & 0xC0) == 0x80);
+            }
+            run().host().type_text(typed.substr(from, to - from));
+            run().settle();
+            from = to;
+        }
+        if (typed.empty()) run().settle();
     }
     // Moves the focus on, so that the focused field hears EN_KILLFOCUS.
     void leave_field() { tap(VK_TAB); }

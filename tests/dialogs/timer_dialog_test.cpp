@@ -24,6 +24,7 @@ TEST_F(TimerDialog, StartsAndStoresAsTheButtonsSay) {
     struct Case {
         const char* situation;
         int16_t timerLeft;      // when the dialog opens
+        int16_t timerTime;      // the default minutes when the dialog opens
         const char* typed;      // into the minutes field, then left; null: untouched
         int button;
         int16_t left;           // timerLeft afterwards
@@ -31,21 +32,27 @@ TEST_F(TimerDialog, StartsAndStoresAsTheButtonsSay) {
         const char* stored;     // TimerTime written
     };
     const Case cases[] = {
-        {"the field at 3 and 1&0min: ten minutes, the default stays 3", TIMER_IDLE, nullptr, QUICK_10, 600, 10, "3"},
-        {"&1min while a countdown runs starts it again", 1234, nullptr, QUICK_1, 60, 1, "3"},
-        {"99 minutes is within the running range", TIMER_IDLE, "99", START, 5940, 99, "99"},
-        {"150 left becomes 99", TIMER_IDLE, "150", START, 5940, 99, "99"},
-        {"0 left becomes 1", TIMER_IDLE, "0", START, 60, 1, "1"},
-        {"Start while stopped starts nothing but still stores", TIMER_STOPPED, "7", START, TIMER_STOPPED, 7, "7"},
-        {"OK alone starts nothing", TIMER_IDLE, "8", IDOK, TIMER_IDLE, 0, "8"},
+        {"the field at 3 and 1&0min: ten minutes, the default stays 3", TIMER_IDLE, 3, nullptr, QUICK_10, 600, 10, "3"},
+        {"&1min while a countdown runs starts it again", 1234, 3, nullptr, QUICK_1, 60, 1, "3"},
+        {"&3min", TIMER_IDLE, 3, nullptr, QUICK_1 + 1, 180, 3, "3"},
+        {"&5min", TIMER_IDLE, 3, nullptr, QUICK_1 + 2, 300, 5, "3"},
+        {"99 minutes is within the running range", TIMER_IDLE, 3, "99", START, 5940, 99, "99"},
+        {"150 left becomes 99", TIMER_IDLE, 3, "150", START, 5940, 99, "99"},
+        {"0 left becomes 1", TIMER_IDLE, 3, "0", START, 60, 1, "1"},
+        {"Start while stopped starts nothing but still stores", TIMER_STOPPED, 3, "7", START, TIMER_STOPPED, 7, "7"},
+        {"OK alone starts nothing", TIMER_IDLE, 3, "8", IDOK, TIMER_IDLE, 0, "8"},
+        // The field's own notification reads its text back as an unsigned number: not one.
+        {"a negative default shows with its sign, OK keeps what the field reads", TIMER_IDLE, -5, nullptr, IDOK,
+         TIMER_IDLE, 0, "0"},
+        {"a negative default, Start: a minute, no less", TIMER_IDLE, -5, nullptr, START, 60, 1, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.situation);
-        clockState.timerTime = 3;
+        clockState.timerTime = c.timerTime;
         clockState.timerMinutes = 0;
         clockState.timerLeft = c.timerLeft;
         open();
-        EXPECT_EQ(text(MINUTES), "3");
+        EXPECT_EQ(text(MINUTES), std::to_string(c.timerTime));
         if (c.typed) {
             type_into(MINUTES, c.typed);
             leave_field();
@@ -78,10 +85,23 @@ TEST_F(TimerDialog, TheFieldIsClampedOnlyWhenItIsLeft) {
 }
 
 TEST_F(TimerDialog, StopIsOnlyForARunningCountdownAndDiscardsTheDialog) {
-    clockState.timerLeft = TIMER_IDLE;
-    open();
-    EXPECT_FALSE(IsWindowEnabled(item(STOP)));
-    tap(VK_ESCAPE);
+    struct Case {
+        int16_t timerLeft;  // when the dialog opens
+        bool stop;          // "Sto&p" enabled
+    };
+    const Case cases[] = {
+        {TIMER_IDLE, false}, {TIMER_STOPPED, false}, {TIMER_RINGING, false}, {TIMER_RUNNING_MAX + 1, false},
+        {TIMER_RUNNING_MAX, true}, {1, true}, {0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timerLeft);
+        clockState.timerLeft = c.timerLeft;
+        clockState.timerEnd = clockState.clockTime + (c.timerLeft <= TIMER_RUNNING_MAX ? c.timerLeft : 0);
+        open();
+        EXPECT_EQ(IsWindowEnabled(item(STOP)) != 0, c.stop);
+        tap(VK_ESCAPE);
+        ASSERT_FALSE(dialog());
+    }
 
     std::strcpy(clockState.timerWav, "/old.wav");
     clockState.timerLeft = 300;
@@ -118,6 +138,7 @@ TEST_F(TimerDialog, CancelLeavesACountdownRunningAndTestPlaysWhatTheFieldShows) 
 
 TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
     const std::string folder = sound_folder();
+    std::ofstream(folder + "/notes.txt") << "not a sound";
     std::strcpy(clockState.timerWav, "/old.wav");
     open();
     const HWND timer = dialog();
@@ -125,6 +146,16 @@ TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
     ASSERT_NE(dialog(), timer);
     EXPECT_EQ(caption(dialog()), "Horovane - Timer WAV Sound");
     EXPECT_EQ(GetParent(dialog()), timer);
+    std::vector<std::string> files;
+    const HWND list = item(lst1);
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char name[64] = {};
+        ScopedFarPointer buffer(name);
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), buffer.token());
+        files.push_back(name);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"bell.wav", "gong.wav"})) << "only the sounds";
+    EXPECT_FALSE(item(chx1)) << "no read-only box";
     tap(VK_ESCAPE);
     ASSERT_EQ(dialog(), timer);
     EXPECT_EQ(text(PATH), "/old.wav") << "a cancelled browse changes nothing";
@@ -134,9 +165,33 @@ TEST_F(TimerDialog, BrowseFillsTheFieldAndACancelledBrowseChangesNothing) {
     ASSERT_EQ(dialog(), timer);
     EXPECT_EQ(text(PATH), folder + "/gong.wav");
     click(TEST);
+
+    // A name of no file is a question first; No goes back to the Open dialog, Yes takes it.
+    click(BROWSE);
+    const HWND open_dialog = dialog();
+    choose_in_open_dialog("new");
+    ASSERT_NE(dialog(), open_dialog) << "asked before a new file is taken";
+    EXPECT_EQ(caption(dialog()), "Horovane - Timer WAV Sound");
+    click(IDNO);
+    ASSERT_EQ(dialog(), open_dialog);
+    tap(VK_RETURN);
+    ASSERT_NE(dialog(), open_dialog);
+    click(IDYES);
+    ASSERT_EQ(dialog(), timer);
+    EXPECT_EQ(text(PATH), folder + "/new.wav");
+
     click(IDOK);
-    EXPECT_STREQ(clockState.timerWav, (folder + "/gong.wav").c_str());
+    EXPECT_STREQ(clockState.timerWav, (folder + "/new.wav").c_str());
     EXPECT_EQ(heard, (std::vector<std::string>{folder + "/gong.wav/3"}));
+}
+
+TEST_F(TimerDialog, ThePathFieldTakesAPathsWorthAndKeepsAllButTheZerosByte) {
+    open();
+    const std::string typed(265, 'p');
+    type_into(PATH, typed);
+    EXPECT_EQ(text(PATH), typed.substr(0, 260));
+    click(IDOK);
+    EXPECT_EQ(std::string(clockState.timerWav), typed.substr(0, 259));
 }
 
 TEST_F(TimerDialog, LooksLikeTheClocksDialogs) {
