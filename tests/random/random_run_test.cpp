@@ -22,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "app/app.h"
 #include "platform/gdi/objects.h"
 #include "platform/runtime.h"
+#include "platform/user/state.h"
 #include "tests/random/fixture_tree.h"
 #include "tests/random/random_user.h"
 #include "tests/support/program_run.h"
@@ -77,6 +79,30 @@ void write_settings(const FixtureTree& tree) {
         << "TimerTime=2\n";
 }
 
+// The live GDI objects by kind; stock objects, the window DCs kept for reuse and the icons
+// LoadIcon keeps (one for each name) aside.
+std::map<std::string, int> live_objects() {
+    static const char* const KINDS[] = {"pen", "brush", "font", "bitmap", "icon", "DC"};
+    std::map<std::string, int> out;
+    const platform::gdi::ObjectTable& table = platform::gdi::object_table();
+    for (const auto& page : table.pages) {
+        if (!page) continue;
+        for (const auto& slot : page->slots) {
+            if (slot && !slot->stock) ++out[KINDS[slot->data.index()]];
+        }
+    }
+    out["DC"] -= static_cast<int>(table.kept_dc_count);
+    out["icon"] -= static_cast<int>(platform::user::state().loaded_icons.size());
+    std::erase_if(out, [](const auto& kind) { return kind.second == 0; });
+    return out;
+}
+
+std::string described(const std::map<std::string, int>& objects) {
+    std::string out;
+    for (const auto& [kind, count] : objects) out += " " + std::to_string(count) + " " + kind;
+    return out.empty() ? " none" : out;
+}
+
 // Tells the parent what is about to happen, one line each.
 void tell(int fd, const std::string& line) {
     const std::string text = line + "\n";
@@ -93,9 +119,20 @@ std::vector<std::string> close_everything(testing_support::PlatformRun& run, Ran
     for (int round = 0; round < 200; ++round) {
         const auto windows = platform::top_level_windows();
         if (windows.size() <= 1) return {};
-        const HWND front = windows.front();
+        // The first window that is not the clock, which a modeless dialog may stand behind.
+        const HWND front = windows.front() != user.clock() ? windows.front() : windows[1];
         tell(fd, "closing " + escaped(user.label_of(front)));
         const int attempt = round % 5;
+        if (front != windows.front()) {
+            platform::host::Event e;
+            e.window = platform::user::find_window(front)->host_window;
+            e.x = 40;
+            e.y = 8;
+            e.kind = platform::host::EventKind::button_down;
+            run.host().inject(e);
+            e.kind = platform::host::EventKind::button_up;
+            run.host().inject(e);
+        }
         if (attempt < 2) {
             platform::host::Event e;
             e.kind = platform::host::EventKind::key_down;
@@ -130,7 +167,7 @@ int run_actions(const Options& o, const FixtureTree& tree, int fd) {
     RandomUser user(o.seed, tree);
     user.attach(*run);
     run->advance_seconds(1);
-    size_t objects = platform::gdi::live_object_count();
+    std::map<std::string, int> objects = live_objects();
     const auto started = Clock::now();
     long done = 0;
     for (; o.actions >= 0 ? done < o.actions : std::chrono::duration<double>(Clock::now() - started).count() < o.seconds;
@@ -150,7 +187,7 @@ int run_actions(const Options& o, const FixtureTree& tree, int fd) {
             run = std::make_unique<testing_support::ProgramRun>(RunClock);
             user.attach(*run);
             run->advance_seconds(1);
-            objects = platform::gdi::live_object_count();
+            objects = live_objects();
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -164,9 +201,9 @@ int run_actions(const Options& o, const FixtureTree& tree, int fd) {
         std::fprintf(stderr, "random run: %zu host windows are left, not the clock's alone\n", run->host().window_ids().size());
         ++faults;
     }
-    if (platform::gdi::live_object_count() != objects) {
-        std::fprintf(stderr, "random run: %zu GDI objects live at the end, %zu after start-up\n",
-                     platform::gdi::live_object_count(), objects);
+    if (live_objects() != objects) {
+        std::fprintf(stderr, "random run: GDI objects live at the end:%s; after start-up:%s\n",
+                     described(live_objects()).c_str(), described(objects).c_str());
         ++faults;
     }
     tell(fd, "end the session");
