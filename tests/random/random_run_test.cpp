@@ -170,11 +170,18 @@ int run_actions(const Options& o, const FixtureTree& tree, int fd) {
     std::map<std::string, int> objects = live_objects();
     const auto started = Clock::now();
     long done = 0;
+    double slowest = 0;  // seconds of the slowest action
+    std::string slowest_action;
     for (; o.actions >= 0 ? done < o.actions : std::chrono::duration<double>(Clock::now() - started).count() < o.seconds;
          ++done) {
         const Action action = user.next();
         tell(fd, std::to_string(done) + " " + action.what);
+        const auto begun = Clock::now();
         action.perform();
+        if (const double took = std::chrono::duration<double>(Clock::now() - begun).count(); took > slowest) {
+            slowest = took;
+            slowest_action = action.what;
+        }
         user.observe();
         if (run->finished()) {
             // The user chose Exit or closed the clock: no window may outlive it; then a new clock.
@@ -210,6 +217,7 @@ int run_actions(const Options& o, const FixtureTree& tree, int fd) {
     run.reset();
     std::printf("random run: seed %llu, %ld actions in %.1f s, %.0f a second\n", static_cast<unsigned long long>(o.seed),
                 done, seconds, done / std::max(seconds, 0.001));
+    std::printf("  the slowest action took %.2f s: %s\n", slowest, slowest_action.c_str());
     for (const auto& [label, count] : user.reached()) std::printf("  reached %5d x %s\n", count, escaped(label).c_str());
     std::fflush(stdout);
     return faults;
