@@ -113,19 +113,21 @@ void tell(int fd, const std::string& line) {
     }
 }
 
-// Esc, then Cancel, No and the close box, until only the clock is left or nothing more
-// closes; returns the windows that would not go.
+// Closes every window but the clock, each with Esc, then Cancel, No and its close box, as
+// long as each window goes in the end; returns the windows that would not.
 std::vector<std::string> close_everything(testing_support::PlatformRun& run, RandomUser& user, int fd) {
-    for (int round = 0; round < 200; ++round) {
+    constexpr int ATTEMPTS = 5;
+    constexpr int MOST_WINDOWS = 100000;  // closing one window must not keep opening others
+    int closed = 0;
+    for (int attempt = 0; attempt < ATTEMPTS && closed < MOST_WINDOWS; ++attempt) {
         const auto windows = platform::top_level_windows();
         if (windows.size() <= 1) return {};
         // The first window that is not the clock, which a modeless dialog may stand behind.
-        const HWND front = windows.front() != user.clock() ? windows.front() : windows[1];
-        tell(fd, "closing " + escaped(user.label_of(front)));
-        const int attempt = round % 5;
-        if (front != windows.front()) {
+        const HWND target = windows.front() != user.clock() ? windows.front() : windows[1];
+        tell(fd, "closing " + escaped(user.label_of(target)));
+        if (target != windows.front()) {
             platform::host::Event e;
-            e.window = platform::user::find_window(front)->host_window;
+            e.window = platform::user::find_window(target)->host_window;
             e.x = 40;
             e.y = 8;
             e.kind = platform::host::EventKind::button_down;
@@ -141,13 +143,17 @@ std::vector<std::string> close_everything(testing_support::PlatformRun& run, Ran
             e.kind = platform::host::EventKind::key_up;
             run.host().inject(e);
         } else if (attempt == 2) {
-            PostMessage(front, WM_COMMAND, IDCANCEL, 0);
+            PostMessage(target, WM_COMMAND, IDCANCEL, 0);
         } else if (attempt == 3) {
-            PostMessage(front, WM_COMMAND, IDNO, 0);
+            PostMessage(target, WM_COMMAND, IDNO, 0);
         } else {
-            PostMessage(front, WM_SYSCOMMAND, SC_CLOSE, 0);
+            PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         run.settle();
+        if (!IsWindow(target)) {
+            attempt = -1;  // gone: the next window starts again with Esc
+            ++closed;
+        }
     }
     std::vector<std::string> left;
     for (HWND w : platform::top_level_windows()) {

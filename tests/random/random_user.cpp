@@ -215,16 +215,26 @@ std::string RandomUser::random_text() {
     return text;
 }
 
+namespace {
+
+// Text for the log: a long text by its start and its length.
+std::string shown_text(const std::string& text) {
+    if (text.size() <= 60) return "\"" + escaped(text) + "\"";
+    return "\"" + escaped(text.substr(0, 20)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+}  // namespace
+
 Action RandomUser::typed_text() {
     const std::string text = random_text();
     // Typed key by key, or committed at once as an input method does.
     if (chance(0.5)) {
-        return {"type \"" + escaped(text) + "\"", [this, text] {
+        return {"type " + shown_text(text), [this, text] {
                     run_->host().type_text(text);
                     run_->settle();
                 }};
     }
-    return {"commit \"" + escaped(text) + "\"", [this, text] {
+    return {"commit " + shown_text(text), [this, text] {
                 Event e;
                 e.kind = EventKind::text;
                 e.text = text;
