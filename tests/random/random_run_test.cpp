@@ -7,7 +7,8 @@
 // actions, so that it replays.
 //
 // HOROVANE_RANDOM_SEED replays a seed; HOROVANE_RANDOM_SECONDS or HOROVANE_RANDOM_ACTIONS
-// lengthen or shorten the run.
+// lengthen or shorten the run. A replay takes the same actions as long as the folders the
+// Open dialog wanders into outside its tree (/tmp, where other tests come and go) hold the same.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
