@@ -12,8 +12,19 @@ constexpr const char* WEEKDAY_NAMES[7] = {"Sunday", "Monday", "Tuesday", "Wednes
 constexpr const char* MONTH_NAMES[12] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
 
-bool IsDue(const AlarmEntry& alarm, int32_t currentMinute) {
-    return (alarm.on == 1 && currentMinute == alarm.next) || (alarm.on == 3 && currentMinute >= alarm.next);
+// Whether the alarm's due minute was already behind the clock's minute when the tick last
+// computed it: a date that normalises to an earlier day (day 0 of next month on the last day
+// of this one, after its time) or fields out of range. Such a minute never comes round, so it
+// is no passed alarm: else every tick would announce it again, each box over the last.
+bool DueBeforeComputed(int index) {
+    const KeptAlarmTime& kept = clockState.keptAlarmTimes[index];
+    return kept.clockMinute != 0 && kept.next == clockState.alarms[index].next && kept.next <= kept.clockMinute;
+}
+
+bool IsDue(int index, int32_t currentMinute) {
+    const AlarmEntry& alarm = clockState.alarms[index];
+    return (alarm.on == 1 && currentMinute == alarm.next) ||
+           (alarm.on == 3 && currentMinute >= alarm.next && !DueBeforeComputed(index));
 }
 
 // " December, 24", " day 15", " on Monday" or nothing. A month above 12 is named as the
@@ -51,7 +62,7 @@ void CheckAlarms(HWND hwnd) {
         AlarmEntry& alarm = clockState.alarms[i];
         // 1. Due in this minute, or passed with the passed-alarms bit.
         const int32_t currentMinute = clockState.clockTime / 60;
-        if (IsDue(alarm, currentMinute)) {
+        if (IsDue(i, currentMinute)) {
             char text[ALARM_TEXT_SIZE];
             char caption[ALARM_CAPTION_SIZE];
             ComposeAlarmText(i, text, caption);

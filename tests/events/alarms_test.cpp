@@ -115,6 +115,24 @@ TEST_F(Alarms, WhichOnValuesRingForADueAndAPassedMinute) {
     }
 }
 
+// A date alarm whose due minute lands behind the clock (July's day 0 is 30 June, at 13:00 on
+// that day an hour gone) is announced once with the passed-alarms bit, not at every tick with
+// each box over the last.
+TEST_F(Alarms, APassedAlarmWhoseDueMinuteNeverComesIsAnnouncedOnce) {
+    const int32_t start = At(13, 0, 10) + 13 * 24 * 3600;  // Tuesday 2026-06-30
+    WriteSettings(start, "Alarm1ON=3\nAlarm1Type=0\nAlarm1Time=7/0,12:0\nAlarm1WAV=w.wav\n");
+    Start(start);
+    run().advance_seconds(3);
+    EXPECT_EQ(PlayList(), std::vector<std::string>{"w.wav@13:00:10"});
+    run().advance_seconds(70);
+    EXPECT_EQ(plays.size(), 1u) << "no tick under the box, nor the next minute, announces it again";
+    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"Horovane - Alarm<1>"});
+    PressEnter(run());
+    run().advance_seconds(70);
+    EXPECT_EQ(plays.size(), 1u);
+    EXPECT_TRUE(BoxCaptions().empty());
+}
+
 // The box names the weekday the alarm was due, read before its next due minute moves on.
 TEST_F(Alarms, AWeekdayAlarmNamesTheDayItRang) {
     const int32_t monday = At(7, 4, 58) + 5 * 24 * 3600;  // Monday 2026-06-22
