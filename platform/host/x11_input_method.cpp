@@ -134,6 +134,24 @@ std::string input_method_name(const char* modifiers) {
     return name;
 }
 
+void InputMethodArrivals::watch(xcb_connection_t* connection, xcb_window_t root) {
+    if (atom_ != XCB_NONE) return;
+    constexpr char name[] = "XIM_SERVERS";
+    xcb_intern_atom_reply_t* interned =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    if (interned != nullptr && attributes != nullptr) {
+        // Added to what the host already hears from the root, never in place of it.
+        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        atom_ = interned->atom;
+        root_ = root;
+    }
+    std::free(interned);
+    std::free(attributes);
+}
+
 // The C callbacks find their object through user_data.
 struct InputMethod::Hooks {
     static InputMethod* self(void* data) { return static_cast<InputMethod*>(data); }
