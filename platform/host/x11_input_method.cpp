@@ -360,8 +360,11 @@ void InputMethod::window_gone(xcb_window_t window) {
     if (had_text_focus && wanted_ == 0) ended_ = true;
 }
 
+// The key may come through another of the program's windows (without a window manager the
+// server's focus can stay on the owner of a dialog): it is the field's all the same while
+// the context's window has the text focus.
 bool InputMethod::take_key(const xcb_key_press_event_t& key) {
-    if (!focused_ || broken_ || context_ == 0 || key.event != context_window_) return false;
+    if (!focused_ || broken_ || context_ == 0 || wanted_ != context_window_) return false;
     xcb_key_press_event_t copy = key;
     if (!lib_->forward_event(static_cast<xcb_xim_t*>(im_), context_, &copy)) return false;
     if ((key.response_type & 0x7F) == XCB_KEY_PRESS) {
