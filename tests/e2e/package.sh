@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Debian package made twice from one build is the same bytes (every file dated at the
 # last commit), its changelog is the version and the history, its copyright the MIT licence,
-# lintian --pedantic finds no error or warning in it, and an optimised build's binary has
+# lintian --pedantic finds no error or warning in it, it holds the icon theme's sizes from 16
+# to 256 and metadata that appstreamcli validates, and an optimised build's binary has
 # Debian's hardening: a position-independent executable, bound at start, stack protector
 # and fortified functions.
 #   package.sh BUILD_DIR SOURCE_DIR HARDENED(0|1)
 set -u
 build=$1 source=$2 hardened=$3
-for tool in cpack dpkg-deb git readelf; do
+for tool in cpack dpkg-deb git readelf file; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 git -C "$source" log -1 >/dev/null 2>&1 || { echo "skipped: the sources have no history here"; exit 77; }
@@ -46,6 +47,17 @@ if command -v lintian >/dev/null; then
     [ "$(id -u)" -ne 0 ] || root=(--allow-root)
     lintian --pedantic "${root[@]}" "$deb" >"$work/lintian" 2>&1
     grep -E '^(E|W):' "$work/lintian" && fail "lintian"
+fi
+
+# The icon theme's sizes, and the software centres' metadata (its addresses are not fetched).
+for size in 16 24 32 48 64 128 256; do
+    png="$work/root/usr/share/icons/hicolor/${size}x${size}/apps/horovane.png"
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "no $size-pixel icon: $(file "$png")"
+done
+grep -q '^Keywords=' "$work/root/usr/share/applications/horovane.desktop" || fail "no Keywords in the desktop entry"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/"*.metainfo.xml >"$work/appstream" 2>&1 ||
+        fail "appstreamcli: $(cat "$work/appstream")"
 fi
 
 if [ "$hardened" = 1 ]; then
