@@ -27,6 +27,6 @@ if(HOROVANE_HARDENING AND NOT HOROVANE_SANITIZE AND NOT HOROVANE_FUZZ AND NOT CM
     endforeach()
     add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
   else()
-    message(WARNING "dpkg-buildflags (dpkg-dev) is missing: the build is not hardened")
+    message(STATUS "dpkg-buildflags (dpkg-dev) is missing: the build is not hardened")
   endif()
 endif()
