@@ -15,14 +15,16 @@ install(FILES ${HOROVANE_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(HOROVANE_MAINTAINER "Horovane developers <horovane@example.org>" CACHE STRING
   "The maintainer named in the Debian package")
 set(HOROVANE_CHANGELOG ${CMAKE_BINARY_DIR}/package/changelog)
-string(TIMESTAMP HOROVANE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${HOROVANE_CHANGELOG}
-  "horovane (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-  "  * Built from the project's sources.\n\n"
-  " -- ${HOROVANE_MAINTAINER}  ${HOROVANE_CHANGELOG_DATE}\n")
+# Made from the version and the history at every build (it is rewritten only when the
+# history has changed), dated at the last commit, so that two builds of one commit agree.
+add_custom_target(horovane_changelog_text
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/changelog ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION}
+          ${HOROVANE_MAINTAINER} ${HOROVANE_CHANGELOG}
+  BYPRODUCTS ${HOROVANE_CHANGELOG} VERBATIM)
 add_custom_command(OUTPUT ${HOROVANE_CHANGELOG}.gz
   COMMAND sh -c "gzip -9 -n -c '${HOROVANE_CHANGELOG}' > '${HOROVANE_CHANGELOG}.gz'"
-  DEPENDS ${HOROVANE_CHANGELOG} VERBATIM)
+  DEPENDS ${HOROVANE_CHANGELOG} horovane_changelog_text VERBATIM)
 add_custom_target(horovane_changelog ALL DEPENDS ${HOROVANE_CHANGELOG}.gz)
 install(FILES ${HOROVANE_CHANGELOG}.gz ${CMAKE_SOURCE_DIR}/docs/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -43,10 +45,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # theme's, opened at start to make the arrow and let go; the sound libraries it opens only
 # to play a sound (silent without them), and the input method's library, opened when a text
 # field takes the focus (typing goes on without it).
-set(HOROVANE_UNLINKED_DEPENDS fonts-dejavu-core fonts-dejavu-extra libfontconfig1
+# Without the extra fonts, italic text is the upright face slanted: they are only recommended.
+set(HOROVANE_UNLINKED_DEPENDS fonts-dejavu-core libfontconfig1
   libxkbcommon0 libxkbcommon-x11-0 libxcb-xkb1 libxcb-cursor0)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${HOROVANE_UNLINKED_DEPENDS})
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0 | libasound2, libxcb-imdkit1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-extra, libpulse0 | libasound2, libxcb-imdkit1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "analog desk clock that runs on a spring you wind")
 # CPack indents the lines and marks the empty one as a paragraph break.
@@ -57,4 +60,8 @@ without caption or frame, kept on top and minimised to a ticking icon.
 It runs on a spring that you wind, drifts by a second now and then, gathers
 dust on its face, chimes the hours, and keeps ten alarms and a countdown
 timer.")
+# Reproducible: cpack dates every file in the package at SOURCE_DATE_EPOCH, which is the
+# last commit's time unless the caller gives one.
+set(CPACK_HOROVANE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_epoch.cmake)
 include(CPack)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace platform::host {
 
@@ -44,7 +48,6 @@ struct PulseSampleSpec {
     uint32_t rate;
     uint8_t channels;
 };
-constexpr int pulse_u8 = 0;
 constexpr int pulse_s16le = 3;
 constexpr int pulse_playback = 1;
 
@@ -59,8 +62,11 @@ public:
         device->drain_ = reinterpret_cast<Call>(dlsym(library, "pa_simple_drain"));
         device->free_ = reinterpret_cast<Free>(dlsym(library, "pa_simple_free"));
         if (!create || !device->write_ || !device->drain_ || !device->free_) return nullptr;
-        const PulseSampleSpec spec{clip.bits_per_sample == 8 ? pulse_u8 : pulse_s16le,
-                                   static_cast<uint32_t>(clip.sample_rate), static_cast<uint8_t>(clip.channels)};
+        // 8-bit clips go out widened to 16 bits: a server may pad a stream's last fragment
+        // with zero bytes, which in unsigned 8-bit samples is a full-scale click.
+        device->widen_ = clip.bits_per_sample == 8;
+        const PulseSampleSpec spec{pulse_s16le, static_cast<uint32_t>(clip.sample_rate),
+                                   static_cast<uint8_t>(clip.channels)};
         int error = 0;
         device->stream_ = create(nullptr, "Horovane", pulse_playback, nullptr, "sound", &spec, nullptr, nullptr, &error);
         if (device->stream_ == nullptr) return nullptr;
@@ -71,7 +77,10 @@ public:
     }
     bool write(const uint8_t* data, size_t bytes) override {
         int error = 0;
-        return write_(stream_, data, bytes, &error) == 0;
+        if (!widen_) return write_(stream_, data, bytes, &error) == 0;
+        wide_.resize(bytes);
+        for (size_t i = 0; i < bytes; ++i) wide_[i] = static_cast<int16_t>((data[i] - 128) * 256);
+        return write_(stream_, wide_.data(), bytes * sizeof(int16_t), &error) == 0;
     }
     void drain() override {
         int error = 0;
@@ -83,6 +92,8 @@ private:
     using Call = int (*)(void*, int*);
     using Free = void (*)(void*);
     void* stream_ = nullptr;
+    bool widen_ = false;
+    std::vector<int16_t> wide_;  // an 8-bit write, widened
     Write write_ = nullptr;
     Call drain_ = nullptr;
     Free free_ = nullptr;
@@ -164,6 +175,17 @@ std::unique_ptr<Device> open_device(const PcmClip& clip) {
     return nullptr;
 }
 
+// The sound server is told that the stream is an event sound, so that the desktop's volume
+// for alerts applies to it; properties the user gives the program, later in the list, win.
+void mark_event_sound() {
+    std::string properties = "media.role=event";
+    if (const char* own = getenv("PULSE_PROP"); own != nullptr && *own != '\0') {
+        properties += ' ';
+        properties += own;
+    }
+    setenv("PULSE_PROP", properties.c_str(), 1);
+}
+
 // In the player process: opens the device, says whether it could (one byte on status),
 // plays the clip out and ends. It never returns.
 [[noreturn]] void run_player(const PcmClip& clip, int status, int64_t duration_us) {
@@ -173,6 +195,7 @@ std::unique_ptr<Device> open_device(const PcmClip& clip) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    mark_event_sound();
     std::unique_ptr<Device> device = open_device(clip);
     const char opened = device ? 1 : 0;
     [[maybe_unused]] const ssize_t said = write(status, &opened, 1);
@@ -184,10 +207,12 @@ std::unique_ptr<Device> open_device(const PcmClip& clip) {
     for (size_t done = 0; ok && done < clip.samples.size(); done += chunk) {
         ok = device->write(clip.samples.data() + done, std::min(chunk, clip.samples.size() - done));
     }
-    // Until the clip has sounded: a device that takes samples faster than it plays them
-    // would otherwise be closed (and cut off) early.
-    while (ok && steady_now_us() < ends_at_us - device_latency_us) usleep(10'000);
+    // Drained right after the last write: a server that holds a stream's tail until the
+    // drain (PipeWire's PulseAudio server does) would otherwise leave a silent gap before it.
     if (ok) device->drain();
+    // A device whose drain returns before the clip has sounded would be closed (and cut
+    // off) early.
+    while (ok && steady_now_us() < ends_at_us - device_latency_us) usleep(10'000);
     _exit(0);
 }
 

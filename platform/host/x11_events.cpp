@@ -221,6 +221,8 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             const auto& property = *reinterpret_cast<xcb_property_notify_event_t*>(raw);
             last_time_ = property.time;
             if (send_selection_piece(property)) return;
+            // A server that has just started is looked for at the next text focus.
+            if (input_method_arrivals_.arrived(property)) input_method_retry_us_ = 0;
             HostWindow* entry = find(property.window);
             // Compositing window managers keep an icon's window mapped and only mark it.
             if (entry != nullptr && (property.atom == atom(WM_STATE) || property.atom == atom(_NET_WM_STATE))) {

@@ -402,6 +402,7 @@ private:
     std::bitset<256> keys_down_;
     std::unique_ptr<InputMethod> input_method_;  // open while a text field needs it
     int64_t input_method_retry_us_ = 0;          // when a missing server may be looked for again
+    InputMethodArrivals input_method_arrivals_;  // a late server ends that wait
     int64_t text_focus_left_us_ = 0;             // when the last text field let the focus go
     xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;
     std::string clipboard_;

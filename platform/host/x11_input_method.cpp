@@ -134,6 +134,24 @@ std::string input_method_name(const char* modifiers) {
     return name;
 }
 
+void InputMethodArrivals::watch(xcb_connection_t* connection, xcb_window_t root) {
+    if (atom_ != XCB_NONE) return;
+    constexpr char name[] = "XIM_SERVERS";
+    xcb_intern_atom_reply_t* interned =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    if (interned != nullptr && attributes != nullptr) {
+        // Added to what the host already hears from the root, never in place of it.
+        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        atom_ = interned->atom;
+        root_ = root;
+    }
+    std::free(interned);
+    std::free(attributes);
+}
+
 // The C callbacks find their object through user_data.
 struct InputMethod::Hooks {
     static InputMethod* self(void* data) { return static_cast<InputMethod*>(data); }
@@ -342,8 +360,11 @@ void InputMethod::window_gone(xcb_window_t window) {
     if (had_text_focus && wanted_ == 0) ended_ = true;
 }
 
+// The key may come through another of the program's windows (without a window manager the
+// server's focus can stay on the owner of a dialog): it is the field's all the same while
+// the context's window has the text focus.
 bool InputMethod::take_key(const xcb_key_press_event_t& key) {
-    if (!focused_ || broken_ || context_ == 0 || key.event != context_window_) return false;
+    if (!focused_ || broken_ || context_ == 0 || wanted_ != context_window_) return false;
     xcb_key_press_event_t copy = key;
     if (!lib_->forward_event(static_cast<xcb_xim_t*>(im_), context_, &copy)) return false;
     if ((key.response_type & 0x7F) == XCB_KEY_PRESS) {

@@ -16,6 +16,23 @@ namespace platform::host::x11 {
 // The XMODIFIERS value's input method ("@im=NAME"); empty when none is named or "none" is.
 std::string input_method_name(const char* modifiers);
 
+// Notices an input method server that starts after the host found none: each server adds
+// itself to the root window's XIM_SERVERS property, so a change of it means one may be there.
+class InputMethodArrivals {
+public:
+    // The named server was missing: a change of the property is noticed from now on (two
+    // round trips, the first time only).
+    void watch(xcb_connection_t* connection, xcb_window_t root);
+    // True for a change of the property, which is worth looking for the server again.
+    bool arrived(const xcb_property_notify_event_t& event) const {
+        return atom_ != XCB_NONE && event.window == root_ && event.atom == atom_;
+    }
+
+private:
+    xcb_atom_t atom_ = XCB_NONE;
+    xcb_window_t root_ = 0;
+};
+
 class InputMethod {
 public:
     struct Callbacks {

@@ -314,7 +314,10 @@ InputMethod* X11Host::input_method_for_text() {
         translate_key(key, (key.response_type & 0x7F) == XCB_KEY_PRESS, true);
     };
     input_method_ = InputMethod::open(c_, 0, name, std::move(callbacks));
-    if (!input_method_) input_method_retry_us_ = now + input_method_retry_interval_us;
+    if (!input_method_) {
+        input_method_retry_us_ = now + input_method_retry_interval_us;
+        input_method_arrivals_.watch(c_, root_);
+    }
     xcb_flush(c_);
     return input_method_.get();
 }

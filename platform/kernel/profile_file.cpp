@@ -161,8 +161,10 @@ bool replace_file(const std::string& target, std::string_view text, const FileCo
     FileDescriptor fd(
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE));
     if (!fd.valid()) return false;
-    // The old file's group where we may give it; the owner is ours either way.
-    if (kept.group != static_cast<gid_t>(-1)) (void)fchown(fd.get(), static_cast<uid_t>(-1), kept.group);
+    // The old file's group where we may give it (else ours stays); the owner is ours either way.
+    if (kept.group != static_cast<gid_t>(-1)) {
+        [[maybe_unused]] const int given = fchown(fd.get(), static_cast<uid_t>(-1), kept.group);
+    }
     const bool written = fchmod(fd.get(), kept.mode) == 0 && write_all(fd.get(), text) &&
                          fsync(fd.get()) == 0 && fd.close_checked();
     if (!written || rename(temporary.c_str(), target.c_str()) != 0) {

@@ -4,7 +4,8 @@
 # focus, and gets the committed word as typed characters, the keys the server hands back as
 # usual, and nothing of a key the server swallows. When the field's dialog ends and the
 # program goes on, the connection closes and the library goes; the next field opens them
-# again. An input method named but no longer running changes nothing and says nothing.
+# again. An input method named but no longer running changes nothing and says nothing; one
+# started late is used at the next field.
 set -u
 program=$1 server=$2 clock=$3
 for tool in Xvfb xdotool xdpyinfo; do
@@ -105,4 +106,20 @@ kill $im; wait $im 2>/dev/null; im=""
 got=$(type_into horovane-test 'aqbwc')
 [ "$got" = 'aqbwc' ] || fail "with no such input method: expected 'aqbwc', got '$got'"
 [ -s "$test_home/err" ] && fail "with no such input method it said: $(cat "$test_home/err")"
+
+# A server started late: the program's first field found none and typed as usual; its next
+# field uses the server, long before a missing one would be looked for again.
+XMODIFIERS=@im=horovane-test "$program" --again >"$test_home/out" 2>"$test_home/err" & app=$!
+box=$(type_again 'aqbwc')
+[ -n "$box" ] || fail "no message box after the dialog that found no server"
+[ "$(sed -n 1p "$test_home/out")" = 'aqbwc' ] || fail "with no server yet: got '$(cat "$test_home/out")'"
+"$server" horovane-test >"$test_home/im.log" 2>&1 & im=$!
+for _ in $(seq 100); do grep -q ready "$test_home/im.log" && break; sleep 0.05; done
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+xdotool key Return
+box=$(type_again 'aqbwc')
+[ -n "$box" ] || fail "no message box after the dialog after the server started"
+got=$(sed -n 2p "$test_home/out")
+[ "$got" = 'a時bc' ] || fail "the server started late was not used at the next field: got '$got'"
+kill $app; wait $app 2>/dev/null; app=""
 echo ok
