@@ -33,7 +33,7 @@ version=$(dpkg-deb -f "$deb" Version)
 zcat "$docs/changelog.gz" >"$work/changelog"
 [ "$(head -1 "$work/changelog")" = "horovane ($version) unstable; urgency=medium" ] ||
     fail "the changelog's first line: $(head -1 "$work/changelog")"
-subject=$(git -C "$source" log -1 --format=%s | cut -c1-40)
+subject=$(git -C "$source" log -1 --no-merges --format=%s | cut -c1-40)
 grep -qF "$subject" "$work/changelog" || fail "the last commit is not in the changelog"
 date=$(LC_ALL=C TZ=UTC git -C "$source" log -1 --date='format-local:%a, %d %b %Y %H:%M:%S +0000' --format=%cd)
 [ "$(tail -1 "$work/changelog")" = " -- $(dpkg-deb -f "$deb" Maintainer)  $date" ] ||

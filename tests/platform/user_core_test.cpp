@@ -316,11 +316,17 @@ TEST_F(UserCore, TimersOfSecondsAndHalfSecondsLockToTheirBoundariesAndOthersRunF
             start_us);
         run.advance_seconds(6.1);
         ASSERT_GE(probe.timer_wall_us.size(), 3u);
-        if (!c.lock_us) EXPECT_EQ(probe.timer_wall_us[0], start_us + int64_t{c.period_ms} * 1000) << "a period after";
+        if (!c.lock_us) {
+            EXPECT_EQ(probe.timer_wall_us[0], start_us + int64_t{c.period_ms} * 1000) << "a period after";
+        }
         for (size_t i = 0; i < probe.timer_wall_us.size(); ++i) {
             const int64_t t = probe.timer_wall_us[i];
-            if (c.lock_us) EXPECT_LT(((t % c.lock_us) + c.lock_us) % c.lock_us, 10000) << "just after a boundary";
-            if (i > 0) EXPECT_EQ(t - probe.timer_wall_us[i - 1], int64_t{c.period_ms} * 1000);
+            if (c.lock_us) {
+                EXPECT_LT(((t % c.lock_us) + c.lock_us) % c.lock_us, 10000) << "just after a boundary";
+            }
+            if (i > 0) {
+                EXPECT_EQ(t - probe.timer_wall_us[i - 1], int64_t{c.period_ms} * 1000);
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -67,7 +68,7 @@ protected:
         host_.reset();
         if (x_ != nullptr) XCloseDisplay(x_);
         env_.clear();
-        if (!home_.empty()) system(("rm -rf '" + home_ + "'").c_str());
+        if (!home_.empty()) std::filesystem::remove_all(home_);
     }
 
     // Runs xclip with its standard input and output on files; returns its process.

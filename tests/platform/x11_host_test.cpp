@@ -590,7 +590,8 @@ TEST_F(X11HostTest, TheFirstKeyGoesByTheModifiersOfItsMoment) {
     // Two layouts, the second one Russian; put back whatever happens.
     struct Layouts {
         std::string display;
-        ~Layouts() { std::system(("setxkbmap -display " + display + " -layout us").c_str()); }
+        // Best effort: the server ends with the test anyway.
+        ~Layouts() { [[maybe_unused]] const int restored = std::system(("setxkbmap -display " + display + " -layout us").c_str()); }
     } layouts{server_->display()};
     ASSERT_EQ(std::system(("setxkbmap -display " + layouts.display + " -layout us,ru").c_str()), 0);
     using Keys = std::vector<std::pair<KeySym, bool>>;  // pressed (true) or released, in order
