@@ -7,17 +7,14 @@ program=$1
 for tool in Xvfb xdotool xclip xdpyinfo; do
     command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
+. "$(dirname "$0")/xvfb.sh"
 test_home=$(mktemp -d)
 xvfb_pid="" app="" clip=""
 trap 'kill $app $clip $xvfb_pid 2>/dev/null; rm -rf "$test_home"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$test_home/out" ] && echo "printed: $(cat "$test_home/out")"; exit 1; }
 
-exec 3>"$test_home/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$test_home/display" ] && break; sleep 0.05; done
-[ -s "$test_home/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$test_home/display")" HOME="$test_home" XDG_CONFIG_HOME="$test_home/config" TZ=UTC \
+start_xvfb "$test_home" || fail "Xvfb did not start"
+export DISPLAY=$xvfb_display HOME="$test_home" XDG_CONFIG_HOME="$test_home/config" TZ=UTC \
     LC_ALL=C.UTF-8 DBUS_SESSION_BUS_ADDRESS=disabled:
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 

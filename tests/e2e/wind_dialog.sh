@@ -7,18 +7,15 @@ binary=$1
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+. "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=""
 clock=""
 trap 'kill $clock $xvfb_pid 2>/dev/null; wait $clock $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A free display of the server's own choosing.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" HOME="$work/home" XDG_CONFIG_HOME="$work/config" TZ=UTC LC_ALL=C \
+start_xvfb "$work" || fail "Xvfb did not start"
+export DISPLAY=$xvfb_display HOME="$work/home" XDG_CONFIG_HOME="$work/config" TZ=UTC LC_ALL=C \
     DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/horovane"
 settings="$XDG_CONFIG_HOME/horovane/RURUDORO.INI"

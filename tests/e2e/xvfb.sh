@@ -1,28 +1,56 @@
-# Sourced by the end-to-end tests: a private Xvfb on a display it finds free, and a private
-# home, for one test.
+# Sourced by the end-to-end tests: a private Xvfb on a free display (of HOROVANE_TEST_DISPLAYS
+# when it is set), and a private home, for one test.
 #   start_private_xvfb [Xvfb options...]: sets DISPLAY, HOME, XDG_CONFIG_HOME, TZ and LC_ALL,
 #     and xvfb_pid and test_home; fails when the server does not come up.
 #   stop_private_xvfb: ends the server, waits for it, and removes the home (call it from the
 #     script's EXIT trap).
 start_private_xvfb() {
     test_home=$(mktemp -d)
-    # Xvfb takes the first free display and writes its number to the descriptor once it
-    # accepts connections.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$test_home/.display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local number=
-    for _ in $(seq 200); do
-        if [ "$(wc -l <"$test_home/.display")" -ge 1 ]; then
-            number=$(head -n 1 "$test_home/.display")
-            break
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    [ -n "$number" ] || return 1
+    start_xvfb "$test_home" "$@" || return 1
     # No session bus: the tests must not reach the user's, and none runs on a build machine.
-    export DISPLAY=":$number" HOME="$test_home" XDG_CONFIG_HOME="$test_home/config" TZ=UTC LC_ALL=C \
+    export DISPLAY=$xvfb_display HOME="$test_home" XDG_CONFIG_HOME="$test_home/config" TZ=UTC LC_ALL=C \
         DBUS_SESSION_BUS_ADDRESS=disabled:
+}
+
+# start_xvfb DIR [Xvfb options...]: an Xvfb on a free display, ready for connections; sets
+# xvfb_pid and xvfb_display (":N"). With HOROVANE_TEST_DISPLAYS set (say 200-299, or one
+# number), the first free number of that range; else one the server picks itself.
+start_xvfb() {
+    local dir=$1 candidates=("") first last n line _
+    shift
+    if [ -n "${HOROVANE_TEST_DISPLAYS:-}" ]; then
+        first=${HOROVANE_TEST_DISPLAYS%-*} last=${HOROVANE_TEST_DISPLAYS#*-}
+        if ! [[ $first =~ ^[0-9]+$ && $last =~ ^[0-9]+$ ]] || [ "$first" -gt "$last" ]; then
+            echo "HOROVANE_TEST_DISPLAYS=$HOROVANE_TEST_DISPLAYS is not a range of display numbers such as 200-299" >&2
+            return 1
+        fi
+        candidates=($(seq "$first" "$last"))
+    fi
+    for n in "${candidates[@]}"; do
+        # A socket or a lock file: another server's number (Xvfb would fail on it).
+        [ -n "$n" ] && { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
+        : >"$dir/.display"
+        # The server writes its number to the descriptor once it accepts connections.
+        Xvfb ${n:+":$n"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$dir/.display" >/dev/null 2>&1 &
+        xvfb_pid=$!
+        line=
+        for _ in $(seq 200); do
+            if [ "$(wc -l <"$dir/.display")" -ge 1 ]; then
+                line=$(head -n 1 "$dir/.display")
+                break
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ -n "$line" ]; then
+            xvfb_display=":$line"
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+    done
+    return 1
 }
 
 stop_private_xvfb() {

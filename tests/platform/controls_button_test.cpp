@@ -27,6 +27,9 @@ protected:
     }
 };
 
+// A key pressed and released, or only one half of it.
+enum class Stroke { both, down, up };
+
 TEST_F(Buttons, ClicksSpaceAndMnemonicsCheckAndNotifyOnce) {
     struct Step {
         const char* situation;
@@ -36,12 +39,16 @@ TEST_F(Buttons, ClicksSpaceAndMnemonicsCheckAndNotifyOnce) {
         int click_id;
         const char* checks;  // 21 22 23 24 11 12 afterwards
         Events expected;
+        Stroke stroke = Stroke::both;  // of the key
     };
     const Step steps[] = {
         {"a click on an automatic check box checks it", 0, 0, false, ID_BOLD, "000010", {"C11:0"}},
         {"a second click clears it", 0, 0, false, ID_BOLD, "000000", {"C11:0"}},
         {"Space on the focused box toggles it", ID_BOLD, VK_SPACE, false, 0, "000010", {"C11:0"}},
         {"a plain check box only notifies", 0, 0, false, ID_ITALIC, "000010", {"C12:0"}},
+        {"Space held does nothing yet", ID_ITALIC, VK_SPACE, false, 0, "000010", {}, Stroke::down},
+        {"its release clicks", 0, VK_SPACE, false, 0, "000010", {"C12:0"}, Stroke::up},
+        {"a release without a press does nothing", 0, VK_SPACE, false, 0, "000010", {}, Stroke::up},
         {"Alt and a check box's letter toggles it", 0, 'B', true, 0, "000000", {"C11:0"}},
         {"a plain letter is a mnemonic on a button", ID_BOLD, 'B', false, 0, "000010", {"C11:0"}},
         {"a click on an automatic radio button checks it", 0, 0, false, ID_CENTRE, "010010", {"C22:0"}},
@@ -59,8 +66,11 @@ TEST_F(Buttons, ClicksSpaceAndMnemonicsCheckAndNotifyOnce) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.situation);
         if (s.focus) Focus(*run, s.focus);
-        if (s.vk) {
+        if (s.vk && s.stroke == Stroke::both) {
             PressKey(*run, s.vk, s.alt);
+        } else if (s.vk) {
+            run->host().inject(dialog_test::Key(s.stroke == Stroke::down ? EventKind::key_down : EventKind::key_up, s.vk, s.alt));
+            run->settle();
         } else {
             ClickAt(*run, Item(s.click_id), 5, 10);
         }

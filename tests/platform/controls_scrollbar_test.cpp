@@ -105,11 +105,12 @@ TEST_F(ScrollBars, DraggingTheThumbTracksThenReportsTheFinalPosition) {
     const HWND bar = Item(ID_HBAR);  // 120 x 20: thumb lefts 16..87 for 0..20
     Press(*run, bar, 20, 10);        // on the thumb at 0, 4 px into it
     MoveTo(*run, bar, 21, 10);       // too little to reach the next position
+    MoveTo(*run, bar, 22, 10);       // thumb left 18: 2 * 20 / 71 = 0.56, nearer to 1
     MoveTo(*run, bar, 56, 10);       // thumb left 52: (52 - 16) * 20 / 71 = 10.1
     MoveTo(*run, bar, 56, 40);       // off the bar across: still dragging
     MoveTo(*run, bar, 300, 10);      // past the end: the last position
     Release(*run, bar, 300, 10);
-    EXPECT_EQ(Take(), (Events{"H32:5@10", "H32:5@20", "H32:4@20", "H32:8"}));
+    EXPECT_EQ(Take(), (Events{"H32:5@1", "H32:5@10", "H32:5@20", "H32:4@20", "H32:8"}));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20);
 }
 
@@ -141,6 +142,10 @@ TEST_F(ScrollBars, KeysOfAFocusedBarAndTheirEndScroll) {
         EXPECT_EQ(Take(), c.expected);
         EXPECT_EQ(GetFocus(), Item(c.id)) << "arrows belong to the bar, not to the group walk";
     }
+    // A release whose press went elsewhere, before the bar had the focus, ends no scrolling.
+    run->host().inject(dialog_test::Key(platform::host::EventKind::key_up, VK_DOWN));
+    run->settle();
+    EXPECT_EQ(Take(), Events{});
 }
 
 TEST_F(ScrollBars, RangeAndPositionFunctions) {
@@ -160,6 +165,9 @@ TEST_F(ScrollBars, RangeAndPositionFunctions) {
     SetScrollPos(bar, SB_CTL, 200, FALSE);
     SetScrollRange(bar, SB_CTL, 0, 9, FALSE);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 9) << "a smaller range pulls the position in";
+    SetScrollRange(bar, SB_CTL, 20, 40, FALSE);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20) << "and a range above it pulls it up";
+    SetScrollRange(bar, SB_CTL, 0, 9, FALSE);
     GetScrollRange(bar, SB_CTL, &lo, &hi);
     EXPECT_EQ(hi, 9);
 

@@ -128,6 +128,40 @@ TEST_F(DialogCore, TabAndShiftTabWalkTheEnabledTabStopsAndWrap) {
     EXPECT_TRUE(record.commands.empty());
 }
 
+// The stops Tab may land on in the test box: the field, Wind and OK (Help is disabled).
+TEST_F(DialogCore, TabSkipsHiddenAndDisabledStopsAndStartsFromEitherEndWithNothingFocused) {
+    struct Case {
+        const char* situation;
+        int hidden;    // a control hidden first, 0: none
+        int disabled;  // a control disabled first, 0: none
+        int focus;     // the control focused first, 0: none
+        bool back;     // Shift+Tab
+        int expected;
+    };
+    const Case cases[] = {
+        {"Tab past a hidden stop", ID_WIND, 0, ID_FIELD, false, IDOK},
+        {"Shift+Tab past a hidden stop", ID_WIND, 0, IDOK, true, ID_FIELD},
+        {"Tab past a disabled stop", 0, ID_WIND, ID_FIELD, false, IDOK},
+        {"Shift+Tab past a disabled stop", 0, ID_WIND, IDOK, true, ID_FIELD},
+        {"Tab with nothing focused takes the first stop", 0, 0, 0, false, ID_FIELD},
+        {"Shift+Tab with nothing focused takes the last stop", 0, 0, 0, true, IDOK},
+        {"Shift+Tab with nothing focused past a hidden last stop", IDOK, 0, 0, true, ID_WIND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        auto run = OpenTestBox();
+        const HWND d = record.dialog;
+        if (c.hidden) ShowWindow(GetDlgItem(d, c.hidden), SW_HIDE);
+        if (c.disabled) EnableWindow(GetDlgItem(d, c.disabled), FALSE);
+        SetFocus(c.focus ? GetDlgItem(d, c.focus) : nullptr);
+        run->settle();
+        if (c.back) run->host().inject(Key(EventKind::key_down, VK_SHIFT));
+        PressKey(*run, VK_TAB);
+        if (c.back) run->host().inject(Key(EventKind::key_up, VK_SHIFT));
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, c.expected));
+    }
+}
+
 TEST_F(DialogCore, KeysAndClicksGiveOneCommandEach) {
     struct Case {
         const char* situation;

@@ -110,7 +110,15 @@ TEST_F(LineCanvas, MoveToReturnsThePreviousPositionPacked) {
 TEST_F(LineCanvas, ClippedLinesLightExactlyTheUnclippedPixelsInsideTheClip) {
     const Rect clip{7, 5, 23, 19};
     const int lines[][4] = {{0, 0, 29, 23}, {29, 2, 1, 21}, {3, 27, 26, 0}, {-40, 12, 70, 15},
-                            {15, -30, 18, 60}, {25, 25, 2, 1}, {0, 12, 29, 12}, {12, 0, 12, 29}};
+                            {15, -30, 18, 60}, {25, 25, 2, 1}, {0, 12, 29, 12}, {12, 0, 12, 29},
+                            // Along the clip's first and last row and column, each both ways, and
+                            // just outside them.
+                            {0, 5, 29, 5}, {29, 5, 0, 5}, {0, 18, 29, 18}, {29, 18, 0, 18},
+                            {7, 0, 7, 29}, {7, 29, 7, 0}, {22, 0, 22, 29}, {22, 29, 22, 0},
+                            {0, 4, 29, 4}, {29, 19, 0, 19}, {6, 29, 6, 0}, {23, 0, 23, 29},
+                            // Slanted lines that reach the edges only for a step or two.
+                            {0, 4, 29, 6}, {29, 6, 0, 4}, {0, 17, 29, 19}, {29, 19, 0, 17},
+                            {6, 0, 8, 29}, {8, 29, 6, 0}, {21, 0, 23, 29}, {23, 29, 21, 0}};
     for (const auto& l : lines) {
         open(30, 30);
         line(l[0], l[1], l[2], l[3]);

@@ -320,6 +320,10 @@ TEST_F(X11HostTest, PresentWritesOnlyTheGivenRectanglesInsideBothBuffers) {
          {{0, 0, 300, 240}}},
         {"at once again, in two large parts", Rect::from_size(0, 0, 300, 240), 300, 240,
          {{0, 0, 300, 100}, {20, 120, 300, 240}}, {{0, 0, 300, 100}, {20, 120, 300, 240}}},
+        {"an empty rectangle first, the rest still sent", Rect::from_size(0, 0, 64, 48), 64, 48,
+         {{20, 10, 20, 30}, {10, 5, 30, 20}}, {{10, 5, 30, 20}}},
+        {"one wholly outside between two, both still sent", Rect::from_size(0, 0, 64, 48), 64, 48,
+         {{2, 2, 12, 12}, {70, 0, 90, 10}, {40, 30, 60, 40}}, {{2, 2, 12, 12}, {40, 30, 60, 40}}},
     };
     for (const bool shared_memory : {true, false}) {
         SCOPED_TRACE(shared_memory ? "shared memory" : "through the socket");

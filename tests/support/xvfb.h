@@ -1,4 +1,5 @@
-// A private X server for one test suite: Xvfb on a display number it picks itself, ready
+// A private X server for one test suite: Xvfb on a free display (the first free number of
+// HOROVANE_TEST_DISPLAYS, say 200-299, when it is set; else one it picks itself), ready
 // to accept connections when start() returns, killed when the object goes.
 #pragma once
 

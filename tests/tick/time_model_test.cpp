@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "clock/random.h"
 #include "clock/state.h"
@@ -173,6 +174,40 @@ TEST_F(TimeModel, NoDriftRollWithinAMinute) {
     EXPECT_EQ(clockState.randomState, state_after_first);
     tick_at(june + 60);
     EXPECT_NE(clockState.randomState, state_after_first) << "a new minute draws once";
+}
+
+// Each tick after the first: whether it drew for the drift. The clock's minute decides, not
+// the computer's, nor the second hand standing on :00.
+TEST_F(TimeModel, TheDriftDrawsOnlyWhenTheClockShowsANewMinute) {
+    struct Case {
+        const char* situation;
+        int32_t neji;
+        int32_t end_time;               // where a stopped clock stands
+        std::vector<int32_t> ticks;     // computer times after the first tick, at june
+        std::vector<bool> draws;        // for each of them
+    };
+    const Case cases[] = {
+        {"a running clock through :00 of the next minutes", 100000, june,
+         {june + 1, june + 59, june + 60, june + 61, june + 120}, {false, false, true, false, true}},
+        {"a stopped clock standing on :00", 0, june, {june + 1, june + 60, june + 120, june + 180},
+         {false, false, false, false}},
+        {"a stopped clock standing at :59", 0, june - 1, {june + 1, june + 60, june + 120},
+         {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        testing_support::reset_clock_globals();
+        clockState.neji = c.neji;
+        clockState.endTime = c.end_time;
+        clockState.defTime = c.end_time - june;
+        tick_at(june);
+        for (size_t i = 0; i < c.ticks.size(); ++i) {
+            SCOPED_TRACE(c.ticks[i] - june);
+            const uint32_t before = clockState.randomState;
+            tick_at(c.ticks[i]);
+            EXPECT_EQ(clockState.randomState != before, c.draws[i]);
+        }
+    }
 }
 
 TEST_F(TimeModel, TheLatestTimeItselfStillShows) {
