@@ -200,6 +200,7 @@ void present_all();
 void place_framebuffer(Window& window);
 void present_if_due(int64_t now_us);
 void resize_surface(Window& window);
+host::ShowState host_show_state(const Window& window);  // what the host is told of it
 
 // At each wait: trims the working set once the program has settled on its idle path.
 void trim_working_set_when_settled(State& s);
