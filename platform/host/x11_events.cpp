@@ -360,10 +360,11 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
     const int height = configure.height;
     const bool new_size = (width != entry->rect.width() || height != entry->rect.height()) &&
                           !entry->sizes.take(width, height, now);
-    // A manager that maximises or restores a window may size it before it marks the state:
-    // the state goes first, so that the platform keeps the rectangle it had.
-    if (new_size) check_maximized(window, *entry);
-    if ((x != entry->rect.left || y != entry->rect.top) && !entry->positions.take(x, y, now)) {
+    const bool new_place = (x != entry->rect.left || y != entry->rect.top) && !entry->positions.take(x, y, now);
+    // A manager that maximises or restores a window may move and size it before it marks
+    // the state: the state goes first, so that the platform keeps the rectangle it had.
+    if (new_size || new_place) check_maximized(window, *entry);
+    if (new_place) {
         entry->positions.clear();
         entry->rect = entry->rect.offset(x - entry->rect.left, y - entry->rect.top);
         Event& e = pending_.emplace_back();

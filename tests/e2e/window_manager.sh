@@ -180,7 +180,6 @@ if [ "$manager" != weston ]; then
     check "maximised by the manager, it fills the screen's width" test "$mw" -ge 1000
     on_inner wmctrl -i -r "$clock" -b remove,maximized_vert,maximized_horz
     soon "restored by the manager to the rectangle it had" test_geometry "$x $y $w $h "
-    echo "restored: $(geometry "$clock")"
     on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
     wait_for 5 sh -c "test \$(DISPLAY=$inner xdotool getwindowgeometry --shell $clock | sed -n 's/^WIDTH=//p') -ge 1000"
     # Its caption button now restores: the clock knows it is maximised.
