@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The clock under a real window manager, driven from outside: a caption drag (which the
+# The clock under a real window manager on a private Xvfb, driven from outside: a caption drag (which the
 # manager carries out), dialogs of an on-top clock above it also after a click on the
 # disabled clock, a maximise and a restore by the manager, a menu at the pointer after the
 # manager moved the window, and the place saved at the end.
-# Usage: window_manager.sh BINARY openbox|icewm|weston [OUTDIR]. Exit code 77: skipped.
+# Usage: window_manager.sh BINARY openbox|icewm [OUTDIR]. Exit code 77: skipped.
 set -u
 binary=$1
 manager=$2
@@ -12,12 +12,7 @@ mkdir -p "$outdir"
 here=$(cd "$(dirname "$0")" && pwd)
 pixels="python3 $here/desktop_xwd_png.py"
 
-needed="Xvfb xdotool xwd xprop python3"
-case $manager in
-    weston) needed="$needed weston Xwayland" ;;
-    *) needed="$needed $manager wmctrl" ;;
-esac
-for tool in $needed; do
+for tool in Xvfb xdotool xwd xprop python3 wmctrl "$manager"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -37,32 +32,16 @@ outer=$DISPLAY
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/horovane"
 
-if [ "$manager" = weston ]; then
-    # Weston on the Xvfb through its x11 back end (a real seat, driven on the outer display),
-    # with Xwayland for the clock.
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    printf '[shell]\npanel-position=none\n' > "$work/weston.ini"
-    weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman --width=1024 --height=768 \
-        --xwayland --socket=horovane-wm-$$ >"$work/weston.log" 2>&1 &
-    pids+=($!)
-    inner=
-    for _ in $(seq 100); do
-        inner=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -1)
-        [ -n "$inner" ] && break
-        sleep 0.1
-    done
-    [ -n "$inner" ] || { echo "skipped: weston brings up no Xwayland"; cat "$work/weston.log"; exit 77; }
-else
-    $manager >"$work/wm.log" 2>&1 &
-    pids+=($!)
-    inner=$outer
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    sleep 0.5
-fi
+$manager >"$work/wm.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+sleep 0.5
+# The display the clock runs on, and the one input goes to and pictures come from: one and
+# the same under a manager on the Xvfb itself.
+inner=$outer
 on_inner() { DISPLAY=$inner "$@"; }
 on_outer() { DISPLAY=$outer "$@"; }
 
@@ -122,16 +101,8 @@ soon "the caption drag moved the window by the pointer's way" test_geometry "$((
 read -r x y w h <<<"$(geometry "$clock")"
 
 # A menu at the pointer after the manager moved the window.
-if [ "$manager" = weston ]; then
-    # Weston moves windows only itself: a second drag, by the face, which the manager follows.
-    on_outer xdotool mousemove $((x + 100)) $((y + 100)) mousedown 1
-    for step in 1 2 3 4 5; do on_outer xdotool mousemove $((x + 100 - 10 * step)) $((y + 100 + 6 * step)); sleep 0.1; done
-    on_outer xdotool mouseup 1
-    soon "a second drag moved it again" test_geometry "$((x - 50)) $((y + 30)) $w $h "
-else
-    on_inner wmctrl -i -r "$clock" -e 0,$((x - 50)),$((y + 30)),-1,-1
-    soon "the manager moved it" test_geometry "$((x - 50)) $((y + 30)) $w $h "
-fi
+on_inner wmctrl -i -r "$clock" -e 0,$((x - 50)),$((y + 30)),-1,-1
+soon "the manager moved it" test_geometry "$((x - 50)) $((y + 30)) $w $h "
 read -r x y w h <<<"$(geometry "$clock")"
 on_outer xdotool mousemove $((x + 60)) $((y + 60)) click 3
 soon "a right click after the move opens the menu at the pointer" \
@@ -158,13 +129,13 @@ if [ -n "$dialog" ]; then
     overlap="$(( dx > x ? dx : x )) $(( dy > y ? dy : y )) $(( dx + dw < x + w ? dx + dw : x + w ))"
     overlap="$overlap $(( dy + dh < y + h ? dy + dh : y + h ))"
     check "the dialog lies partly over the clock" more_than 1000 count before-dialog $overlap 255 255 0
-    [ "$manager" = weston ] || check "the manager stacks the dialog above the on-top clock" stacked_above "$dialog" "$clock"
+    check "the manager stacks the dialog above the on-top clock" stacked_above "$dialog" "$clock"
     check "the dialog shows above the on-top clock" dialog_shows dialog
     # A click on the disabled clock, away from the dialog.
     cx=$(( dx > x + 40 ? x + 20 : x + w - 20 )); cy=$((y + h - 20))
     on_outer xdotool mousemove $cx $cy click 1
     sleep 1
-    [ "$manager" = weston ] || check "after a click on the clock the dialog stays above it" stacked_above "$dialog" "$clock"
+    check "after a click on the clock the dialog stays above it" stacked_above "$dialog" "$clock"
     check "after a click on the clock the dialog still shows" dialog_shows clicked
     on_outer xdotool mousemove $((dx + 20)) $((dy + 10)) click 1
     sleep 0.3
@@ -173,23 +144,21 @@ if [ -n "$dialog" ]; then
 fi
 
 # A maximise and a restore by the manager are the clock's own.
-if [ "$manager" != weston ]; then
-    on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
-    sleep 1
-    read -r mx my mw mh <<<"$(geometry "$clock")"
-    check "maximised by the manager, it fills the screen's width" test "$mw" -ge 1000
-    on_inner wmctrl -i -r "$clock" -b remove,maximized_vert,maximized_horz
-    soon "restored by the manager to the rectangle it had" test_geometry "$x $y $w $h "
-    on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
-    wait_for 5 sh -c "test \$(DISPLAY=$inner xdotool getwindowgeometry --shell $clock | sed -n 's/^WIDTH=//p') -ge 1000"
-    # Its caption button now restores: the clock knows it is maximised.
-    read -r mx my mw mh <<<"$(geometry "$clock")"
-    on_outer xdotool mousemove $((mx + mw - 4 - 9)) $((my + 13)) click 1
-    soon "the caption button of a window the manager maximised restores it" test_geometry "$x $y $w $h "
-    check "and the manager hears of it" sh -c "! DISPLAY=$inner xprop -id $clock _NET_WM_STATE | grep -q MAXIMIZED"
-    on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
-    sleep 1
-fi
+on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
+sleep 1
+read -r mx my mw mh <<<"$(geometry "$clock")"
+check "maximised by the manager, it fills the screen's width" test "$mw" -ge 1000
+on_inner wmctrl -i -r "$clock" -b remove,maximized_vert,maximized_horz
+soon "restored by the manager to the rectangle it had" test_geometry "$x $y $w $h "
+on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
+wait_for 5 sh -c "test \$(DISPLAY=$inner xdotool getwindowgeometry --shell $clock | sed -n 's/^WIDTH=//p') -ge 1000"
+# Its caption button now restores: the clock knows it is maximised.
+read -r mx my mw mh <<<"$(geometry "$clock")"
+on_outer xdotool mousemove $((mx + mw - 4 - 9)) $((my + 13)) click 1
+soon "the caption button of a window the manager maximised restores it" test_geometry "$x $y $w $h "
+check "and the manager hears of it" sh -c "! DISPLAY=$inner xprop -id $clock _NET_WM_STATE | grep -q MAXIMIZED"
+on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
+sleep 1
 
 # Exit from the menu: the place it is at, and a maximise by the manager, are saved.
 read -r ex ey ew eh <<<"$(geometry "$clock")"
@@ -200,7 +169,7 @@ wait_for 10 sh -c "! kill -0 $clock_pid 2>/dev/null"
 check "E&xit ends the clock" sh -c "! kill -0 $clock_pid 2>/dev/null"
 check "it saved the place it was at" grep -q "^xPosi=$x\$" "$settings"
 check "and its top" grep -q "^yPosi=$y\$" "$settings"
-[ "$manager" = weston ] || check "and that it was maximised" grep -q "^Maximized=1\$" "$settings"
+check "and that it was maximised" grep -q "^Maximized=1\$" "$settings"
 
 [ $failures -eq 0 ] || { cat "$work/clock.log"; cat "$settings"; exit 1; }
 echo "all passed ($manager); screenshots in $outdir"
