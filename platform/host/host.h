@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/host/audio.h"
@@ -56,6 +57,13 @@ struct Event {
 };
 
 enum class ShowState { hidden, normal, minimized, maximized };
+
+// One size of a window's still icon: 0xAARRGGBB rows, alpha 0 where the icon is transparent.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
 
 struct WindowDesc {
     Rect rect;             // outer frame in screen coordinates
@@ -148,6 +156,11 @@ public:
     // The picture a window manager shows for the window (task bar, icon): 0x00RRGGBB rows.
     virtual void set_icon(WindowId window, const uint32_t* pixels, int width, int height) {
         (void)window, (void)pixels, (void)width, (void)height;
+    }
+    // The pictures a window manager shows for the window while it is not minimised, one
+    // for each size a task bar or switcher may want; set_icon replaces them while it is.
+    virtual void set_still_icon(WindowId window, const std::vector<IconImage>& images) {
+        (void)window, (void)images;
     }
     // The pointer's position on the screen now, when the host can tell it; the position an
     // event reports lags behind a window being moved.

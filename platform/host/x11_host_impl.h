@@ -286,6 +286,7 @@ public:
     void beep() override;
     bool manages_windows() override;
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
+    void set_still_icon(WindowId window, const std::vector<IconImage>& images) override;
     bool pointer_position(Point* screen) override;
     void focus_window(WindowId window) override;
     void watch_fd(int fd) override {

@@ -191,6 +191,7 @@ void update_desktop_icon(Window& window);  // after a move, a new title or an ac
 Window* find_by_icon_label(host::WindowId label);
 // Hands a minimised window's painting to the host as its icon when due.
 void send_live_icon(Window& window);
+void send_still_icon(Window& window);  // shown while not minimised
 
 // Painting.
 bool needs_paint(const Window& window);

@@ -150,6 +150,7 @@ void set_visible(Window& w, bool visible) {
     if (is_top_level(*again) && again->host_window) {
         state().host->set_show_state(again->host_window, host_show_state(*again));
         if (again->desktop_icon && visible) show_desktop_icon(*again);
+        if (visible && again->placement != Placement::minimized) send_still_icon(*again);
         if (!visible) hide_desktop_icon(*again);
     }
     if (visible) {
@@ -163,6 +164,7 @@ void set_visible(Window& w, bool visible) {
 
 void change_placement(Window& w, Placement next) {
     if (w.placement == next) return;
+    const bool was_minimized = w.placement == Placement::minimized;
     if (w.placement == Placement::normal) w.normal_rect = w.rect;
     if (next == Placement::minimized) w.restore_maximized = w.placement == Placement::maximized;
     if (w.placement == Placement::minimized) {
@@ -189,6 +191,9 @@ void change_placement(Window& w, Placement next) {
     apply_rect(w, target, true);
     if (Window* again = find_window(w.handle); again && again->desktop_icon && (again->style & WS_VISIBLE)) {
         show_desktop_icon(*again);
+    }
+    if (Window* again = find_window(w.handle); again && was_minimized && next != Placement::minimized) {
+        send_still_icon(*again);
     }
 }
 

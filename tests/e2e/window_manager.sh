@@ -143,6 +143,17 @@ if [ -n "$dialog" ]; then
     wait_for 5 sh -c "! DISPLAY=$inner xdotool search --onlyvisible --name '^Horovane - Wind\$' >/dev/null 2>&1"
 fi
 
+# The still icon at each size while the clock is open, its live face alone while minimised.
+icon_sizes() { on_inner xprop -id "$clock" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' '; }
+still_sizes="Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) "
+check "the open clock's icon comes at each size" test "$(icon_sizes)" = "$still_sizes"
+echo "icon sizes: $(icon_sizes)"
+on_inner xdotool windowminimize "$clock"
+soon "minimised, its icon is the live face alone" test "$(icon_sizes)" = "Icon (32 x 32) "
+on_inner wmctrl -i -a "$clock"
+soon "opened again, the still icon is back" sh -c "test \"\$(DISPLAY=$inner xprop -id $clock _NET_WM_ICON | grep -c 'Icon (')\" = 6"
+soon "and it opens where it was" test_geometry "$x $y $w $h "
+
 # A maximise and a restore by the manager are the clock's own.
 on_inner wmctrl -i -r "$clock" -b add,maximized_vert,maximized_horz
 sleep 1
