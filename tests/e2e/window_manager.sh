@@ -100,6 +100,18 @@ on_outer xdotool mouseup 1
 soon "the caption drag moved the window by the pointer's way" test_geometry "$((x + 100)) $((y + 60)) $w $h "
 read -r x y w h <<<"$(geometry "$clock")"
 
+# Move from the system menu, by the keyboard: the manager moves it where it offers that.
+on_outer xdotool mousemove $((x + 13)) $((y + 13)) click 1
+sleep 0.5
+on_outer xdotool key m
+sleep 0.5
+for _ in 1 2 3 4 5; do on_outer xdotool key Right Down; done
+on_outer xdotool key Return
+sleep 0.5
+read -r kx ky kw kh <<<"$(geometry "$clock")"
+check "Move from the system menu moves it by the keyboard" test "$kx" -gt "$x" -a "$ky" -gt "$y" -a "$kw,$kh" = "$w,$h"
+x=$kx y=$ky
+
 # A menu at the pointer after the manager moved the window.
 on_inner wmctrl -i -r "$clock" -e 0,$((x - 50)),$((y + 30)),-1,-1
 soon "the manager moved it" test_geometry "$((x - 50)) $((y + 30)) $w $h "
