@@ -242,6 +242,15 @@ void HeadlessHost::set_icon(WindowId window, const uint32_t* pixels, int width, 
     if (it == windows_.end() || !pixels || width <= 0 || height <= 0) return;
     it->second.info.icon_updates++;
     it->second.info.icon.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    it->second.info.shows_still_icon = false;
+}
+
+void HeadlessHost::set_still_icon(WindowId window, const std::vector<IconImage>& images) {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second.info.still_icon = images;
+    it->second.info.shows_still_icon = true;
 }
 
 void HeadlessHost::present(WindowId window, const uint32_t* pixels, int width, int height, int stride,

@@ -39,6 +39,8 @@ public:
         int presents = 0;              // calls of present for this window
         int icon_updates = 0;          // calls of set_icon
         std::vector<uint32_t> icon;    // the latest icon's pixels
+        std::vector<IconImage> still_icon;  // the latest still icon's sizes
+        bool shows_still_icon = false;      // the still icon came after the latest live one
         std::vector<Rect> last_rects;  // the rectangles of the latest present
     };
 
@@ -104,6 +106,7 @@ public:
     void beep() override {}
     bool manages_windows() override;
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
+    void set_still_icon(WindowId window, const std::vector<IconImage>& images) override;
     // A clipboard of its own, which tests read and fill through the same two calls.
     std::string clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;

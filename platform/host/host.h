@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/host/audio.h"
@@ -28,7 +29,9 @@ enum class EventKind {
     resized,       // the host resized the window: width, height are its new outer size
     exposed,       // the host lost the window's pixels: present it whole again
     minimized,
-    restored,
+    restored,      // from minimised
+    maximized,     // the window manager maximised the window (a key, its menu, a pager)
+    unmaximized,   // ... or restored it from maximised
     text,          // characters an input method committed with no key press of their own
 };
 
@@ -55,6 +58,13 @@ struct Event {
 
 enum class ShowState { hidden, normal, minimized, maximized };
 
+// One size of a window's still icon: 0xAARRGGBB rows, alpha 0 where the icon is transparent.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
 struct WindowDesc {
     Rect rect;             // outer frame in screen coordinates
     std::string title;
@@ -62,6 +72,24 @@ struct WindowDesc {
     // A popup menu or a desktop icon's title: placed exactly where asked, above the others,
     // never in a task bar and never given the focus by a window manager.
     bool popup = false;
+    // A dialog's owner, or 0: the window manager keeps the window above its owner.
+    WindowId owner = 0;
+};
+
+// What a window manager is asked to do with the pointer or the keyboard (see
+// begin_move_resize): size from an edge or corner, or move.
+enum class MoveResize {
+    size_top_left,
+    size_top,
+    size_top_right,
+    size_right,
+    size_bottom_right,
+    size_bottom,
+    size_bottom_left,
+    size_left,
+    move,
+    size_by_keyboard,
+    move_by_keyboard,
 };
 
 // One backend. The platform calls it from its one thread only, except wake(), which is safe
@@ -84,6 +112,16 @@ public:
     virtual void set_title(WindowId window, const std::string& title) = 0;
     virtual void set_topmost(WindowId window, bool topmost) = 0;
     virtual void raise_window(WindowId window) = 0;
+    // An owned window that is modal for its owner (the owner takes no input meanwhile).
+    virtual void set_modal(WindowId window, bool modal) { (void)window, (void)modal; }
+    // Hands a move or size of the window to the window manager, which then follows the
+    // pointer (the left button held, pressed at press, screen coordinates) or the keyboard
+    // itself and reports the outcome as moved and resized events. False where no manager
+    // offers it: the platform then moves the window itself.
+    virtual bool begin_move_resize(WindowId window, MoveResize how, Point press) {
+        (void)window, (void)how, (void)press;
+        return false;
+    }
 
     // Copies the given rectangles of a window's framebuffer (0x00RRGGBB pixels, stride in
     // pixels, the window's outer size) to the screen.
@@ -118,6 +156,11 @@ public:
     // The picture a window manager shows for the window (task bar, icon): 0x00RRGGBB rows.
     virtual void set_icon(WindowId window, const uint32_t* pixels, int width, int height) {
         (void)window, (void)pixels, (void)width, (void)height;
+    }
+    // The pictures a window manager shows for the window while it is not minimised, one
+    // for each size a task bar or switcher may want; set_icon replaces them while it is.
+    virtual void set_still_icon(WindowId window, const std::vector<IconImage>& images) {
+        (void)window, (void)images;
     }
     // The pointer's position on the screen now, when the host can tell it; the position an
     // event reports lags behind a window being moved.

@@ -189,12 +189,28 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             if (expose.count == 0 && find(expose.window) != nullptr) push(EventKind::exposed, expose.window);
             return;
         }
-        case XCB_CONFIGURE_NOTIFY:
-            translate_configure(*reinterpret_cast<xcb_configure_notify_event_t*>(raw), synthetic);
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& configure = *reinterpret_cast<xcb_configure_notify_event_t*>(raw);
+            if (find(configure.window) != nullptr) {
+                translate_configure(configure, synthetic);
+                return;
+            }
+            // A manager's frame moved: some tell the window nothing of it.
+            for (auto& [id, entry] : windows_) {
+                if (entry.parent == configure.window && entry.parent != root_) {
+                    xcb_configure_notify_event_t moved{};
+                    moved.window = id;
+                    moved.width = static_cast<uint16_t>(entry.rect.width());
+                    moved.height = static_cast<uint16_t>(entry.rect.height());
+                    translate_configure(moved, false);
+                    return;
+                }
+            }
             return;
+        }
         case XCB_REPARENT_NOTIFY: {
             const auto& reparent = *reinterpret_cast<xcb_reparent_notify_event_t*>(raw);
-            if (HostWindow* entry = find(reparent.window)) entry->parent = reparent.parent;
+            if (HostWindow* entry = find(reparent.window)) follow_frame(reparent.window, *entry, reparent.parent);
             return;
         }
         case XCB_MAP_NOTIFY: {
@@ -228,6 +244,7 @@ void X11Host::translate(xcb_generic_event_t* raw) {
             if (entry != nullptr && (property.atom == atom(WM_STATE) || property.atom == atom(_NET_WM_STATE))) {
                 check_iconic(property.window, *entry);
             }
+            if (entry != nullptr && property.atom == atom(_NET_WM_STATE)) check_maximized(property.window, *entry);
             return;
         }
         case XCB_FOCUS_IN:
@@ -341,7 +358,15 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
         y = reply->dst_y;
     }
     const int64_t now = monotonic_now_us();
-    if ((x != entry->rect.left || y != entry->rect.top) && !entry->positions.take(x, y, now)) {
+    const int width = configure.width;
+    const int height = configure.height;
+    const bool new_size = (width != entry->rect.width() || height != entry->rect.height()) &&
+                          !entry->sizes.take(width, height, now);
+    const bool new_place = (x != entry->rect.left || y != entry->rect.top) && !entry->positions.take(x, y, now);
+    // A manager that maximises or restores a window may move and size it before it marks
+    // the state: the state goes first, so that the platform keeps the rectangle it had.
+    if (new_size || new_place) check_maximized(window, *entry);
+    if (new_place) {
         entry->positions.clear();
         entry->rect = entry->rect.offset(x - entry->rect.left, y - entry->rect.top);
         Event& e = pending_.emplace_back();
@@ -350,10 +375,7 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
         e.x = runtime(x);
         e.y = runtime(y);
     }
-    const int width = configure.width;
-    const int height = configure.height;
-    if ((width != entry->rect.width() || height != entry->rect.height()) &&
-        !entry->sizes.take(width, height, now)) {
+    if (new_size) {
         entry->sizes.clear();
         entry->rect = Rect::from_size(entry->rect.left, entry->rect.top, width, height);
         Event& e = pending_.emplace_back();
@@ -362,6 +384,43 @@ void X11Host::translate_configure(const xcb_configure_notify_event_t& configure,
         e.width = runtime(width);
         e.height = runtime(height);
     }
+}
+
+// The frame a manager took the window into: its moves are the window's, and a manager need
+// not say so to the window itself.
+void X11Host::follow_frame(WindowId window, HostWindow& entry, xcb_window_t frame) {
+    (void)window;
+    entry.parent = frame;
+    if (frame == root_) return;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, frame, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c_);
+}
+
+// A maximise or restore the window manager made (its key, its menu, a pager) is the
+// platform's to follow; one the platform asked for is known already.
+void X11Host::check_maximized(WindowId window, HostWindow& entry) {
+    if (entry.popup || (entry.state != ShowState::normal && entry.state != ShowState::maximized)) return;
+    if (!manages_windows()) return;
+    const bool maximized = window_maximized(window);
+    if (maximized == entry.maximized) return;
+    entry.maximized = maximized;
+    entry.placed_by_manager = maximized;
+    entry.state = maximized ? ShowState::maximized : ShowState::normal;
+    Event& e = pending_.emplace_back();
+    e.kind = maximized ? EventKind::maximized : EventKind::unmaximized;
+    e.window = window;
+}
+
+// Maximised both ways: one way alone is a manager's own arrangement, not a maximise.
+bool X11Host::window_maximized(xcb_window_t window) {
+    auto reply = take(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!reply || reply->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.reply));
+    const int n = xcb_get_property_value_length(reply.reply) / 4;
+    const auto has = [&](Atom which) { return std::find(atoms, atoms + n, atom(which)) != atoms + n; };
+    return has(_NET_WM_STATE_MAXIMIZED_VERT) && has(_NET_WM_STATE_MAXIMIZED_HORZ);
 }
 
 // An unmapping is a minimise only when the window is truly iconified; a window manager

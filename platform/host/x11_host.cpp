@@ -163,6 +163,7 @@ void X11Host::write_net_state(xcb_window_t window, const HostWindow& entry) {
     std::vector<xcb_atom_t> states;
     if (entry.topmost) states.push_back(atom(_NET_WM_STATE_ABOVE));
     if (entry.popup) states.push_back(atom(_NET_WM_STATE_SKIP_TASKBAR));
+    if (entry.modal) states.push_back(atom(_NET_WM_STATE_MODAL));
     if (entry.maximized) {
         states.push_back(atom(_NET_WM_STATE_MAXIMIZED_VERT));
         states.push_back(atom(_NET_WM_STATE_MAXIMIZED_HORZ));
@@ -188,7 +189,9 @@ void X11Host::tell_maximized(xcb_window_t window, HostWindow& entry, bool maximi
     }
 }
 
-void X11Host::send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2) {
+// d3 is the source for most requests: 1, an application.
+void X11Host::send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2,
+                           uint32_t d3, uint32_t d4) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -197,7 +200,8 @@ void X11Host::send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, ui
     message.data.data32[0] = d0;
     message.data.data32[1] = d1;
     message.data.data32[2] = d2;
-    message.data.data32[3] = 1;  // from an application
+    message.data.data32[3] = d3;
+    message.data.data32[4] = d4;
     xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
 }
@@ -245,10 +249,20 @@ WindowId X11Host::create_window(const WindowDesc& desc) {
     // The frame is the platform's own: no decorations from a window manager.
     const uint32_t motif[5] = {2, 0, 0, 0, 0};
     set_property(window, atom(_MOTIF_WM_HINTS), atom(_MOTIF_WM_HINTS), 32, 5, motif);
-    const xcb_atom_t type = atom(desc.popup ? _NET_WM_WINDOW_TYPE_POPUP_MENU : _NET_WM_WINDOW_TYPE_NORMAL);
+    // A dialog is its owner's transient: the manager keeps it above the owner, also above
+    // an owner kept above the others, which its own keep-above makes sure of.
+    const HostWindow* owner = desc.popup ? nullptr : find(desc.owner);
+    const xcb_atom_t type = atom(desc.popup ? _NET_WM_WINDOW_TYPE_POPUP_MENU
+                                 : owner    ? _NET_WM_WINDOW_TYPE_DIALOG
+                                            : _NET_WM_WINDOW_TYPE_NORMAL);
     set_property(window, atom(_NET_WM_WINDOW_TYPE), XCB_ATOM_ATOM, 32, 1, &type);
+    const bool topmost = desc.topmost || desc.popup || (owner != nullptr && owner->topmost);
+    if (owner != nullptr) {
+        const xcb_window_t owner_id = desc.owner;
+        set_property(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner_id);
+    }
     std::vector<xcb_atom_t> states;
-    if (desc.topmost || desc.popup) states.push_back(atom(_NET_WM_STATE_ABOVE));
+    if (topmost) states.push_back(atom(_NET_WM_STATE_ABOVE));
     if (desc.popup) states.push_back(atom(_NET_WM_STATE_SKIP_TASKBAR));
     if (!states.empty()) {
         set_property(window, atom(_NET_WM_STATE), XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()),
@@ -259,7 +273,8 @@ WindowId X11Host::create_window(const WindowDesc& desc) {
     entry.parent = root_;
     entry.rect = Rect::from_size(rect.left, rect.top, width, height);
     entry.popup = desc.popup;
-    entry.topmost = desc.topmost || desc.popup;
+    entry.topmost = topmost;
+    entry.owner = owner != nullptr ? desc.owner : 0;
     set_title(window, desc.title);
     xcb_flush(c_);
     return window;
@@ -284,7 +299,7 @@ void X11Host::destroy_window(WindowId window) {
 
 void X11Host::set_window_rect(WindowId window, const Rect& asked) {
     HostWindow* entry = find(window);
-    if (entry == nullptr) return;
+    if (entry == nullptr || entry->placed_by_manager) return;
     const Rect rect = device(asked);
     const int width = std::clamp(rect.width(), 1, 32767);
     const int height = std::clamp(rect.height(), 1, 32767);
@@ -342,6 +357,7 @@ void X11Host::set_show_state(WindowId window, ShowState state) {
                 write_wm_hints(window, false, entry->urgent);
             }
             if (!entry->popup) tell_maximized(window, *entry, state == ShowState::maximized);
+            if (state == ShowState::normal) entry->placed_by_manager = false;
             xcb_map_window(c_, window);
             break;
         case ShowState::minimized:
@@ -383,7 +399,50 @@ void X11Host::set_topmost(WindowId window, bool topmost) {
         const uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     }
+    // Its dialogs follow it into the layer above, or they would be covered by it.
+    std::vector<WindowId> owned;
+    for (const auto& [id, other] : windows_) {
+        if (other.owner == window) owned.push_back(id);
+    }
+    for (const WindowId id : owned) set_topmost(id, topmost);
     xcb_flush(c_);
+}
+
+void X11Host::set_modal(WindowId window, bool modal) {
+    HostWindow* entry = find(window);
+    if (entry == nullptr || entry->modal == modal) return;
+    entry->modal = modal;
+    if (entry->mapped && manages_windows()) {
+        send_to_root(window, atom(_NET_WM_STATE), modal ? 1 : 0, atom(_NET_WM_STATE_MODAL));
+    } else {
+        write_net_state(window, *entry);
+    }
+    xcb_flush(c_);
+}
+
+static_assert(static_cast<int>(MoveResize::size_top_left) == 0 && static_cast<int>(MoveResize::size_left) == 7 &&
+                  static_cast<int>(MoveResize::move) == 8 && static_cast<int>(MoveResize::size_by_keyboard) == 9 &&
+                  static_cast<int>(MoveResize::move_by_keyboard) == 10,
+              "the directions go to the manager as the protocol numbers them");
+
+// The manager follows the pointer from the press, so the window keeps its place under the
+// pointer from there. Where the button has gone up already there is nothing to follow.
+bool X11Host::begin_move_resize(WindowId window, MoveResize how, Point press) {
+    HostWindow* entry = find(window);
+    if (entry == nullptr || !entry->mapped || entry->popup || !manager_offers(_NET_WM_MOVERESIZE)) return false;
+    const bool keyboard = how == MoveResize::move_by_keyboard || how == MoveResize::size_by_keyboard;
+    auto pointer = take(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr));
+    if (!pointer || !pointer->same_screen) return false;
+    if (!keyboard && (pointer->mask & XCB_BUTTON_MASK_1) == 0) return false;
+    // The press's own grab would keep the pointer from the manager.
+    xcb_ungrab_pointer(c_, last_time_);
+    const Rect at = device(Rect::from_size(press.x, press.y, 1, 1));
+    const int x = keyboard ? pointer->root_x : at.left;
+    const int y = keyboard ? pointer->root_y : at.top;
+    send_to_root(window, atom(_NET_WM_MOVERESIZE), static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                 static_cast<uint32_t>(how), keyboard ? 0 : 1, 1);
+    xcb_flush(c_);
+    return true;
 }
 
 void X11Host::raise_window(WindowId window) {
@@ -432,6 +491,23 @@ Rect X11Host::device_work_area(const Rect& screen) {
                                       static_cast<int>(area[2]), static_cast<int>(area[3]))
                           .intersect(screen);
     return work.empty() ? screen : work;
+}
+
+// Whether the running manager lists the feature in _NET_SUPPORTED; read again when the
+// answer to whether one runs is.
+bool X11Host::manager_offers(Atom feature) {
+    if (!manages_windows()) return false;
+    if (supported_checked_us_ != wm_checked_us_) {
+        supported_checked_us_ = wm_checked_us_;
+        supported_.clear();
+        auto reply = take(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, root_, atom(_NET_SUPPORTED), XCB_ATOM_ATOM, 0, 1024), nullptr));
+        if (reply && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.reply));
+            supported_.assign(atoms, atoms + xcb_get_property_value_length(reply.reply) / 4);
+        }
+    }
+    return std::find(supported_.begin(), supported_.end(), atom(feature)) != supported_.end();
 }
 
 xcb_window_t X11Host::supporting_wm_check(xcb_window_t window) {

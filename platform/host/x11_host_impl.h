@@ -122,6 +122,7 @@ enum Atom {
     _NET_WM_STATE_ABOVE,
     _NET_WM_STATE_HIDDEN,
     _NET_WM_STATE_SKIP_TASKBAR,
+    _NET_WM_STATE_MODAL,
     _NET_WM_STATE_MAXIMIZED_VERT,
     _NET_WM_STATE_MAXIMIZED_HORZ,
     _NET_WM_ICON,
@@ -130,7 +131,10 @@ enum Atom {
     _NET_WM_WINDOW_TYPE,
     _NET_WM_WINDOW_TYPE_NORMAL,
     _NET_WM_WINDOW_TYPE_POPUP_MENU,
+    _NET_WM_WINDOW_TYPE_DIALOG,
+    _NET_WM_MOVERESIZE,
     _NET_SUPPORTING_WM_CHECK,
+    _NET_SUPPORTED,
     _NET_WORKAREA,
     _NET_ACTIVE_WINDOW,
     _MOTIF_WM_HINTS,
@@ -157,6 +161,7 @@ inline constexpr const char* atom_names[atom_count] = {
     "_NET_WM_STATE_ABOVE",
     "_NET_WM_STATE_HIDDEN",
     "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_MODAL",
     "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_ICON",
@@ -165,7 +170,10 @@ inline constexpr const char* atom_names[atom_count] = {
     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
     "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_MOVERESIZE",
     "_NET_SUPPORTING_WM_CHECK",
+    "_NET_SUPPORTED",
     "_NET_WORKAREA",
     "_NET_ACTIVE_WINDOW",
     "_MOTIF_WM_HINTS",
@@ -206,6 +214,11 @@ struct HostWindow {
     bool popup = false;
     bool topmost = false;
     bool maximized = false;  // what _NET_WM_STATE says: an iconified window stays maximised
+    // Maximised by the window manager, which then places it: the platform's own rectangle
+    // for it is not asked of the server.
+    bool placed_by_manager = false;
+    xcb_window_t owner = 0;  // a dialog's owner (WM_TRANSIENT_FOR), 0 for none
+    bool modal = false;
     bool mapped = false;
     bool urgent = false;     // shown while the user was busy elsewhere, not yet focused
     EchoList positions;
@@ -256,6 +269,8 @@ public:
     void set_title(WindowId window, const std::string& title) override;
     void set_topmost(WindowId window, bool topmost) override;
     void raise_window(WindowId window) override;
+    void set_modal(WindowId window, bool modal) override;
+    bool begin_move_resize(WindowId window, MoveResize how, Point press) override;
     void present(WindowId window, const uint32_t* pixels, int width, int height, int stride,
                  const Rect* rects, int count) override;
     uint32_t* framebuffer(WindowId window, int width, int height) override;
@@ -271,6 +286,7 @@ public:
     void beep() override;
     bool manages_windows() override;
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
+    void set_still_icon(WindowId window, const std::vector<IconImage>& images) override;
     bool pointer_position(Point* screen) override;
     void focus_window(WindowId window) override;
     void watch_fd(int fd) override {
@@ -295,7 +311,12 @@ private:
     void write_wm_hints(xcb_window_t window, bool iconic, bool urgent = false);
     void write_net_state(xcb_window_t window, const HostWindow& entry);
     void tell_maximized(xcb_window_t window, HostWindow& entry, bool maximized);
-    void send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2 = 0);
+    void send_to_root(xcb_window_t window, xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2 = 0,
+                      uint32_t d3 = 1, uint32_t d4 = 0);
+    bool manager_offers(Atom feature);
+    bool window_maximized(xcb_window_t window);
+    void check_maximized(WindowId window, HostWindow& entry);
+    void follow_frame(WindowId window, HostWindow& entry, xcb_window_t frame);
     bool window_iconic(xcb_window_t window);
     xcb_window_t supporting_wm_check(xcb_window_t window);
 
@@ -368,6 +389,8 @@ private:
     bool watched_ready_ = true;
     int64_t wm_checked_us_ = -1;  // when manages_windows() last asked the server
     bool wm_running_ = false;
+    int64_t supported_checked_us_ = -1;  // when the manager's _NET_SUPPORTED was last read
+    std::vector<xcb_atom_t> supported_;
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t helper_ = 0;  // owns the clipboard and receives its transfers

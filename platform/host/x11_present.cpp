@@ -325,4 +325,26 @@ void X11Host::set_icon(WindowId window, const uint32_t* pixels, int width, int h
     xcb_flush(c_);
 }
 
+void X11Host::set_still_icon(WindowId window, const std::vector<IconImage>& images) {
+    if (find(window) == nullptr) return;
+    std::vector<uint32_t> data;
+    for (const IconImage& image : images) {
+        const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+        if (image.width <= 0 || image.height <= 0 || image.width > 256 || image.height > 256 ||
+            image.pixels.size() != count) {
+            continue;
+        }
+        data.push_back(static_cast<uint32_t>(image.width));
+        data.push_back(static_cast<uint32_t>(image.height));
+        data.insert(data.end(), image.pixels.begin(), image.pixels.end());
+    }
+    if (data.empty()) {
+        xcb_delete_property(c_, window, atom(_NET_WM_ICON));
+    } else {
+        set_property(window, atom(_NET_WM_ICON), XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(data.size()),
+                     data.data());
+    }
+    xcb_flush(c_);
+}
+
 }  // namespace platform::host::x11

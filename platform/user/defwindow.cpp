@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/objects.h"
 #include "platform/text/utf8.h"
@@ -72,17 +73,38 @@ constexpr UINT pointer_poll_timer = 0xFFF1;
 
 void ignore_timer(HWND, UINT, UINT, DWORD) {}
 
+// Hands the move or size to the window manager where it offers that (it alone may move a
+// window under some compositors); the button's release then goes to the manager.
+bool hand_to_manager(HWND hwnd, host::MoveResize how, Point press) {
+    State& s = state();
+    Window* w = find_window(hwnd);
+    if (!w || !w->host_window || (w->style & WS_CHILD) || w->placement == Placement::minimized) return false;
+    if (!s.host->begin_move_resize(w->host_window, how, press)) return false;
+    s.buttons[0] = false;
+    return true;
+}
+
 // Runs a modal loop that moves or sizes a window; step gets the offset from the start.
 // From the mouse it follows the pointer until the left button is released; from the
 // keyboard (the system menu's Move and Size) the arrows step it until Enter, a click ends
-// it too. Esc puts the window back either way. Timers and paints go on meanwhile.
+// it too. Esc puts the window back either way. Timers and paints go on meanwhile. Where
+// the window manager offers to, it does the moving: from the keyboard at once, from the
+// mouse once the pointer moves, so that a click (or a double-click) stays a click.
 template <class Step>
-void track_mouse(HWND hwnd, bool by_mouse, Step step) {
+void track_mouse(HWND hwnd, bool by_mouse, host::MoveResize how, Step step) {
     State& s = state();
     Window* w = find_window(hwnd);
     if (!w) return;
+    bool offered = by_mouse;
     // From the press that started it: the pointer may have moved on since.
     const Point start = by_mouse ? s.press_point : pointer_now();
+    if (!by_mouse) {
+        const bool move = how == host::MoveResize::move;
+        if (hand_to_manager(hwnd, move ? host::MoveResize::move_by_keyboard : host::MoveResize::size_by_keyboard,
+                            start)) {
+            return;
+        }
+    }
     const Rect original = w->rect;
     Point offset;
     Point probe;
@@ -102,6 +124,7 @@ void track_mouse(HWND hwnd, bool by_mouse, Step step) {
             if (!by_mouse) continue;
             const Point now = pointer_now();
             if (now.x - start.x == offset.x && now.y - start.y == offset.y) continue;
+            if (std::exchange(offered, false) && hand_to_manager(hwnd, how, start)) break;
             offset = {now.x - start.x, now.y - start.y};
             step(original, offset.x, offset.y);
             continue;
@@ -140,7 +163,7 @@ void track_mouse(HWND hwnd, bool by_mouse, Step step) {
 }
 
 void move_loop(HWND hwnd, bool by_mouse) {
-    track_mouse(hwnd, by_mouse, [hwnd](const Rect& original, int dx, int dy) {
+    track_mouse(hwnd, by_mouse, host::MoveResize::move, [hwnd](const Rect& original, int dx, int dy) {
         RECT now;
         GetWindowRect(hwnd, &now);
         if (now.left == original.left + dx && now.top == original.top + dy) return;
@@ -154,6 +177,7 @@ void size_loop(HWND hwnd, int edge) {
     // 0 from the keyboard, which moves the bottom-right corner.
     const bool by_mouse = edge != 0;
     if (edge == 0) edge = 8;
+    if (edge > 8) return;
     const bool left = edge == 1 || edge == 4 || edge == 7;
     const bool right = edge == 2 || edge == 5 || edge == 8;
     const bool top = edge == 3 || edge == 4 || edge == 5;
@@ -161,7 +185,11 @@ void size_loop(HWND hwnd, int edge) {
     const Window* w = find_window(hwnd);
     if (!w) return;
     const Point min_size = min_track_size(w->style);
-    track_mouse(hwnd, by_mouse, [=](const Rect& original, int dx, int dy) {
+    constexpr host::MoveResize by_edge[] = {
+        host::MoveResize::size_left,     host::MoveResize::size_right,       host::MoveResize::size_top,
+        host::MoveResize::size_top_left, host::MoveResize::size_top_right,   host::MoveResize::size_bottom,
+        host::MoveResize::size_bottom_left, host::MoveResize::size_bottom_right};
+    track_mouse(hwnd, by_mouse, by_edge[edge - 1], [=](const Rect& original, int dx, int dy) {
         Rect r = original;
         if (left) r.left = std::min(original.left + dx, original.right - min_size.x);
         if (right) r.right = std::max(original.right + dx, original.left + min_size.x);

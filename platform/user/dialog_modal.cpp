@@ -14,6 +14,8 @@ int run_modal_dialog(HWND dialog, HWND owner) {
     const bool disabled_here = owner_root && IsWindowEnabled(owner_root);
     const HWND previously_active = GetActiveWindow();
     if (disabled_here) EnableWindow(owner_root, FALSE);
+    // The window manager then keeps it above the owner, also when the owner is clicked.
+    if (Window* w = find_window(dialog); w && w->host_window && owner_root) state().host->set_modal(w->host_window, true);
     if (!data->ended) ShowWindow(dialog, SW_SHOW);
 
     bool quit = false;

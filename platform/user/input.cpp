@@ -102,6 +102,17 @@ bool send_to_capture(const host::Event& e, int button, Point screen) {
     return true;
 }
 
+// The window manager maximised or restored the window: the program hears it as the command
+// it would have chosen. A program that will not have it puts the manager right.
+void follow_manager_state(Window& w, WPARAM command, Placement wanted) {
+    const HWND hwnd = w.handle;
+    SendMessage(hwnd, WM_SYSCOMMAND, command, 0);
+    Window* again = find_window(hwnd);
+    if (again && again->placement != wanted && again->host_window) {
+        state().host->set_show_state(again->host_window, host_show_state(*again));
+    }
+}
+
 // A press on a desktop icon's title counts as one on the icon.
 void icon_label_event(const host::Event& e, Window& w, int button) {
     State& s = state();
@@ -298,6 +309,17 @@ void handle_host_event(const host::Event& e) {
     case host::EventKind::restored:
         if (Window* w = find_top_level(e.window); w && w->placement == Placement::minimized) {
             PostMessage(w->handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
+        break;
+    // At once: the moves and sizes that come with it are then those of the new state.
+    case host::EventKind::maximized:
+        if (Window* w = find_top_level(e.window); w && w->placement == Placement::normal && !is_menu_window(*w)) {
+            follow_manager_state(*w, SC_MAXIMIZE, Placement::maximized);
+        }
+        break;
+    case host::EventKind::unmaximized:
+        if (Window* w = find_top_level(e.window); w && w->placement == Placement::maximized && !is_menu_window(*w)) {
+            follow_manager_state(*w, SC_RESTORE, Placement::normal);
         }
         break;
     }

@@ -200,6 +200,7 @@ void update_desktop_icon(Window& window);  // after a move, a new title or an ac
 Window* find_by_icon_label(host::WindowId label);
 // Hands a minimised window's painting to the host as its icon when due.
 void send_live_icon(Window& window);
+void send_still_icon(Window& window);  // shown while not minimised
 
 // Painting.
 bool needs_paint(const Window& window);
@@ -209,6 +210,7 @@ void present_all();
 void place_framebuffer(Window& window);
 void present_if_due(int64_t now_us);
 void resize_surface(Window& window);
+host::ShowState host_show_state(const Window& window);  // what the host is told of it
 
 // At each wait: trims the working set once the program has settled on its idle path.
 void trim_working_set_when_settled(State& s);

@@ -34,16 +34,6 @@ uint16_t allocate_handle() {
 
 bool is_top_level(const Window& w) { return !(w.style & WS_CHILD); }
 
-// A desktop icon is a normal host window.
-host::ShowState host_show_state(const Window& w) {
-    if (!(w.style & WS_VISIBLE)) return host::ShowState::hidden;
-    switch (w.placement) {
-    case Placement::minimized: return w.desktop_icon ? host::ShowState::normal : host::ShowState::minimized;
-    case Placement::maximized: return host::ShowState::maximized;
-    case Placement::normal: break;
-    }
-    return host::ShowState::normal;
-}
 
 WPARAM size_type(const Window& w) {
     switch (w.placement) {
@@ -77,12 +67,24 @@ bool open_host_window(Window& w) {
     desc.rect = w.rect;
     desc.title = w.text;
     desc.popup = w.window_class->menu;
+    if (const Window* owner = find_window(w.owner); owner && !desc.popup) desc.owner = owner->host_window;
     w.host_window = state().host->create_window(desc);
     place_framebuffer(w);
     return w.host_window != 0;
 }
 
 }  // namespace
+
+// A desktop icon is a normal host window.
+host::ShowState host_show_state(const Window& w) {
+    if (!(w.style & WS_VISIBLE)) return host::ShowState::hidden;
+    switch (w.placement) {
+    case Placement::minimized: return w.desktop_icon ? host::ShowState::normal : host::ShowState::minimized;
+    case Placement::maximized: return host::ShowState::maximized;
+    case Placement::normal: break;
+    }
+    return host::ShowState::normal;
+}
 
 void resize_surface(Window& w) {
     if (!is_top_level(w)) return;
@@ -148,6 +150,7 @@ void set_visible(Window& w, bool visible) {
     if (is_top_level(*again) && again->host_window) {
         state().host->set_show_state(again->host_window, host_show_state(*again));
         if (again->desktop_icon && visible) show_desktop_icon(*again);
+        if (visible && again->placement != Placement::minimized) send_still_icon(*again);
         if (!visible) hide_desktop_icon(*again);
     }
     if (visible) {
@@ -161,6 +164,7 @@ void set_visible(Window& w, bool visible) {
 
 void change_placement(Window& w, Placement next) {
     if (w.placement == next) return;
+    const bool was_minimized = w.placement == Placement::minimized;
     if (w.placement == Placement::normal) w.normal_rect = w.rect;
     if (next == Placement::minimized) w.restore_maximized = w.placement == Placement::maximized;
     if (w.placement == Placement::minimized) {
@@ -187,6 +191,9 @@ void change_placement(Window& w, Placement next) {
     apply_rect(w, target, true);
     if (Window* again = find_window(w.handle); again && again->desktop_icon && (again->style & WS_VISIBLE)) {
         show_desktop_icon(*again);
+    }
+    if (Window* again = find_window(w.handle); again && was_minimized && next != Placement::minimized) {
+        send_still_icon(*again);
     }
 }
 

@@ -46,6 +46,53 @@ TEST_F(DesktopIcon, TheHostIconFollowsThePaintingAtMostOnceASecond) {
     EXPECT_EQ(host().window_info(host_window()).title, "12:00") << "the window text is the host's title";
 }
 
+// Not minimised, the window manager shows the window's still icon at each size it may
+// want, enlarged pixel for pixel, reduced by covering; the live face replaces it while the
+// window is minimised, and it comes back when the window opens.
+TEST_F(DesktopIcon, TheStillIconShowsAtEverySizeExceptWhileMinimised) {
+    start();
+    run().advance_us(1000);
+    auto info = host().window_info(host_window());
+    ASSERT_TRUE(info.shows_still_icon);
+    std::vector<int> sizes;
+    for (const auto& image : info.still_icon) sizes.push_back(image.width * 1000 + image.height);
+    EXPECT_EQ(sizes, (std::vector<int>{16016, 24024, 32032, 48048, 64064, 128128}));
+    ASSERT_EQ(info.still_icon.size(), 6u);
+    const auto& small = info.still_icon[0].pixels;
+    const auto& icon = info.still_icon[2].pixels;
+    const auto& large = info.still_icon[5].pixels;
+    int clear = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const uint32_t p = icon[y * 32 + x];
+            EXPECT_TRUE(p >> 24 == 0 || p >> 24 == 0xFF) << "a pixel shows or is clear";
+            clear += p >> 24 == 0;
+            EXPECT_EQ(large[(4 * y + 3) * 128 + 4 * x], p) << "enlarged pixel for pixel at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(clear, 0) << "the icon's clear parts stay clear";
+    EXPECT_LT(clear, 32 * 32);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            int shown = 0;
+            for (int i = 0; i < 4; ++i) shown += icon[(2 * y + i / 2) * 32 + 2 * x + i % 2] >> 24 != 0;
+            EXPECT_EQ(small[y * 16 + x] >> 24, static_cast<uint32_t>(shown * 0xFF / 4)) << x << "," << y;
+        }
+    }
+
+    ShowWindow(seen.hwnd, SW_SHOWMINIMIZED);
+    run().advance_us(1000);
+    paint_icon(RGB(200, 0, 0));
+    run().advance_us(1'100'000);
+    EXPECT_FALSE(host().window_info(host_window()).shows_still_icon) << "the live face while minimised";
+    ShowWindow(seen.hwnd, SW_RESTORE);
+    run().advance_us(1000);
+    EXPECT_TRUE(host().window_info(host_window()).shows_still_icon) << "the still icon back after a restore";
+    paint_icon(RGB(0, 200, 0));
+    run().advance_us(1'100'000);
+    EXPECT_TRUE(host().window_info(host_window()).shows_still_icon) << "a paint of the open window sends no icon";
+}
+
 TEST_F(DesktopIcon, WithoutAWindowManagerTheWindowBecomesADesktopIcon) {
     start(WS_OVERLAPPEDWINDOW, false);
     SetWindowText(seen.hwnd, "Seen 12:00");

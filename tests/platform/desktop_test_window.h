@@ -36,6 +36,9 @@ inline LRESULT SeenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (seen.refuse_open) return FALSE;
         break;
     case WM_DESTROY: PostQuitMessage(0); return 0;
+    // No class icon: the window names its icon when asked, as a program that paints its
+    // own minimised face does.
+    case WM_QUERYDRAGICON: return LoadIcon(nullptr, IDI_ASTERISK).value;
     default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
