@@ -80,13 +80,16 @@ TEST_F(SettingsCrashTest, KilledSaveAlwaysLeavesACompleteFile) {
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     std::mt19937 random(11);
     std::pair<int, int> latest{0, 0};
-    for (int attempt = 0; attempt < 60 && !HasFailure(); ++attempt) {
+    // Past 60 kills with no whole round saved (a machine busier than when the round was
+    // timed), each child is given two rounds more before it is killed.
+    for (int attempt = 0; (attempt < 60 || latest.second == 0) && attempt < 240 && !HasFailure(); ++attempt) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int round = latest.first + 1;; ++round) SaveRound(round);
         }
-        usleep(static_cast<useconds_t>(random() % (3 * round_us + 1)));
+        const int64_t grace_us = attempt < 60 ? 0 : 2 * round_us;
+        usleep(static_cast<useconds_t>(grace_us + static_cast<int64_t>(random() % (3 * round_us + 1))));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         const std::pair<int, int> rounds = LoadRounds();
