@@ -192,4 +192,17 @@ TEST_F(Dust, AnHourOfTicksAddsSixtySpecks) {
     EXPECT_EQ(clockState.specksDrawn, 71);
 }
 
+// The minute's new second reaches the screen before the minute's dust has been drawn
+// again: the pass that follows it goes out in a present of its own.
+TEST_F(Dust, ANewMinutesSecondIsPresentedBeforeItsDust) {
+    write_settings(environment_, 3000, 12345);
+    ProgramRun run(run_clock);
+    while (clockState.second != 59) run.advance_seconds(1);
+    const int presents = run.host().window_info(run.main_host_window()).presents;
+    run.advance_seconds(1);
+    ASSERT_EQ(clockState.second, 0);
+    EXPECT_EQ(clockState.specksDrawn, clockState.gomi + 1) << "the pass is done";
+    EXPECT_EQ(run.host().window_info(run.main_host_window()).presents, presents + 2);
+}
+
 }  // namespace
