@@ -79,10 +79,9 @@ Speck NextSpeck() {
     return {RGB(red, green, blue), Scaled(a - b), Scaled(cc - e + SPECK_Y_BIAS), Scaled(f1 - f2), Scaled(g1 - g2)};
 }
 
-// Draws a speck with a pen of its colour in a DC whose origin is the face centre; the end
-// point itself is not drawn.
-void DrawSpeck(HDC hdc, const Speck& s) {
-    HPEN previous = SelectObject(hdc, CreatePen(PS_SOLID, 1, s.color));
+// Draws a speck with the DC's pen, in a DC whose origin is the face centre; the end point
+// itself is not drawn.
+void DrawSpeckLine(HDC hdc, const Speck& s) {
     MoveTo(hdc, s.x, s.y);
     // A speck over the second hand goes under it, so that it keeps its colour once the hand
     // has moved on: the hand is inverted away and back around it.
@@ -93,25 +92,26 @@ void DrawSpeck(HDC hdc, const Speck& s) {
     }
     LineTo(hdc, s.x + s.dx, s.y + s.dy);
     if (underHand) InvertShownSecondHand(hdc);
-    DeleteObject(SelectObject(hdc, previous));
 }
 
 // Draws a speck in full, or only within the parts of `cover` it meets.
 void DrawSpeckOnFace(HWND hwnd, const Speck& s, const DustCover* cover) {
     const ClockState& c = clockState;
     HDC hdc = GetDC(hwnd);
+    HPEN previous = SelectObject(hdc, CreatePen(PS_SOLID, 1, s.color));
     SetViewportOrg(hdc, c.clientWidth / 2, c.clientHeight / 2);
     if (cover) {
         ForEachDustCoverBox(*cover, std::min(s.x, s.x + s.dx), std::min(s.y, s.y + s.dy), std::max(s.x, s.x + s.dx),
                             std::max(s.y, s.y + s.dy), [&](const RECT& box) {
                                 const int saved = SaveDC(hdc);
                                 IntersectClipRect(hdc, box.left, box.top, box.right, box.bottom);
-                                DrawSpeck(hdc, s);
+                                DrawSpeckLine(hdc, s);
                                 RestoreDC(hdc, saved);
                             });
     } else {
-        DrawSpeck(hdc, s);
+        DrawSpeckLine(hdc, s);
     }
+    DeleteObject(SelectObject(hdc, previous));
     ReleaseDC(hwnd, hdc);
 }
 
