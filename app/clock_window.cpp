@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "clock/state.h"
 #include "events/alarm_time.h"
+#include "tick/local_time.h"
 #include "tick/tick.h"
 #include "face/geometry.h"
 #include "settings/intl.h"
@@ -106,6 +107,7 @@ LRESULT ClockWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TIMECHANGE:
         ForgetAlarmTimes();  // the zone's rules may be new
+        ForgetZoneOffset();
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_QUERYDRAGICON:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The idle clock beside Debian's light analog clocks, `xclock -analog -update 1`, xarclock
-# and swisswatch, side by side in one run on one private Xvfb (windows that do not overlap):
+# The idle clock beside the floor (bench/floor_client.c: a bare xcb client that fills a
+# 30 x 30 block on each second boundary) and Debian's light analog clocks, `xclock -analog
+# -update 1`, xarclock and swisswatch, side by side in one run on one private Xvfb (windows that do not overlap):
 # CPU share of one core (from /proc/PID/task/*/schedstat), wake-ups per second (voluntary
 # context switches of all threads, with the preemptions beside them), resident and
 # proportional memory (/proc/PID/smaps_rollup) over a measuring window. Then the time from start to the first painted window, median and best of
@@ -14,6 +15,7 @@ build=${1:-build}
 seconds=${2:-60}
 binary="$top/$build/horovane"
 first_paint="$top/$build/bench/first_paint"
+floor="$top/$build/bench/floor_client"
 . "$top/bench/display.sh"
 need "$binary"
 
@@ -38,9 +40,10 @@ switches() {
 threads() { ls /proc/$1/task | wc -l; }
 pss_kb() { awk '/^Pss:/ {print $2}' /proc/$1/smaps_rollup; }
 
-names=(horovane xclock xarclock swisswatch)
+names=(horovane floor xclock xarclock swisswatch)
 commands=(
     "$binary"
+    "$floor 340 240"
     "xclock -analog -update 1 -geometry 200x200+340+10"
     "xarclock -update 1 -geometry 200x200+560+10"
     "swisswatch -geometry 200x200+780+10"
@@ -78,7 +81,7 @@ stop_display
 
 # --- start to the first painted window ---
 if [ -x "$first_paint" ]; then
-    window_names=(Horovane xclock xarclock '"SwissWatch"')  # swisswatch's name has its quotes
+    window_names=(Horovane floor xclock xarclock '"SwissWatch"')  # swisswatch's name has its quotes
     echo "start to the first painted window (7 starts each, a display of its own):"
     for i in "${!names[@]}"; do
         command -v "${commands[$i]%% *}" >/dev/null || continue

@@ -5,8 +5,10 @@
 // boundary (CLOCK_REALTIME, read when the report arrives) is when the new second reached the
 // screen. Near each boundary it reads the connection without sleeping (it takes a core for
 // about 3 % of the time), so that its own wake-up is not counted. Prints the median, 99th percentile and largest delay, and the seconds that showed
-// no change at all.
+// no change at all; then the same of the seconds that begin a minute of the local clock
+// alone, where a clock's minute work (a dust pass) lies.
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +50,11 @@ int main(int argc, char** argv) {
     const int64_t start = (realtime_us() / 1'000'000 + 1) * 1'000'000;
     const int64_t end = start + static_cast<int64_t>(seconds) * 1'000'000;
     std::vector<int64_t> delays;
+    std::vector<int64_t> minute_delays;
+    const time_t now_t = time(nullptr);
+    tm fields{};
+    localtime_r(&now_t, &fields);
+    const int64_t zone_offset = fields.tm_gmtoff;
     int64_t last_second = -1;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     for (int64_t now = realtime_us(); now < end; now = realtime_us()) {
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
                 const int64_t second = at / 1'000'000;
                 if (at >= start && at < end && second != last_second) {
                     delays.push_back(at - second * 1'000'000);
+                    if ((second + zone_offset) % 60 == 0) minute_delays.push_back(at - second * 1'000'000);
                     last_second = second;
                 }
             }
@@ -82,5 +90,10 @@ int main(int argc, char** argv) {
     std::printf("median %.2f ms  99th percentile %.2f ms  largest %.2f ms  (%zu seconds, %zu without a change)\n",
                 percentile(delays, 0.5), percentile(delays, 0.99), percentile(delays, 1.0), delays.size(),
                 static_cast<size_t>(seconds) - std::min(delays.size(), static_cast<size_t>(seconds)));
+    if (!minute_delays.empty()) {
+        std::printf("  new minutes: median %.2f ms  99th percentile %.2f ms  largest %.2f ms  (%zu minutes)\n",
+                    percentile(minute_delays, 0.5), percentile(minute_delays, 0.99), percentile(minute_delays, 1.0),
+                    minute_delays.size());
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/win16.h"
 
@@ -93,6 +94,28 @@ struct KeptAlarmTime {
     int32_t next = 0;        // the due minute computed, minutes since 1970
 };
 
+// Where the face was drawn over the dust, in cells of 2^cellShift client pixels a side, one
+// bit a cell, so that a pass of the dust need draw again only the specks lying there.
+struct DustCover {
+    bool whole = true;       // anything may have been drawn over: every speck is drawn again
+    int16_t width = 0;       // the client area the cells cover, pixels
+    int16_t height = 0;
+    int16_t cellShift = 1;
+    int16_t across = 0;      // cells in a row, and rows
+    int16_t down = 0;
+    int16_t rowWords = 0;    // 64-bit words in a row
+    std::vector<uint64_t> cells;
+};
+
+// The zone's offset from UTC as last found, with the span of moments it holds for.
+struct KeptZoneOffset {
+    bool valid = false;
+    uint64_t zone = 0;   // the zone it was found in (a hash of TZ)
+    int64_t from = 0;    // seconds since 1970 UTC, until excluded
+    int64_t until = 0;
+    int32_t offset = 0;  // seconds east of UTC
+};
+
 // Times are seconds on the scale of time() unless said otherwise; "the clock's time" is
 // clockTime, the computer's time plus the offset. Widths are those of the stored values.
 struct ClockState {
@@ -133,6 +156,11 @@ struct ClockState {
     // ---- Running state: the clock's time and its calendar fields (never saved) ----
     int32_t clockTime = 0;       // the time the clock shows, 0..latestTime after each tick
     int32_t prevClockTime = 0;   // clockTime at the end of the previous tick
+    // clockTime's minute on the local wall clock, minutes since 1970, now and as the previous
+    // tick left it: the face is drawn again when it changes, whatever the zone's offset.
+    int64_t clockMinute = 0;
+    int64_t prevClockMinute = INT64_MIN;
+    KeptZoneOffset keptZoneOffset;
     int16_t year = 0;            // of clockTime: years since 1900 modulo 100
     int16_t month = 0;           // 1..12
     int16_t weekday = 0;         // 0..6, 0 Sunday
@@ -153,6 +181,14 @@ struct ClockState {
     // ---- Running state: the mechanism and the events ----
     int16_t adjustMode = 0;      // ADJUST_CLOSED, ADJUST_OPEN or ADJUST_CHANGED
     int16_t specksDrawn = 0;     // specks drawn in this pass of the dust, 0..gomi + 1
+    // The dust's passes. A pass that begins on a face holding the whole of the last pass,
+    // drawn over since only where dustDrawnOver says, draws a speck again only where it
+    // was drawn over (dustPassCover), and the specks the last pass lacked in full.
+    DustCover dustDrawnOver;     // drawn over since this pass began
+    DustCover dustPassCover;     // what this pass restores
+    bool dustPassDone = false;   // the last pass drew its last speck and none began since
+    uint16_t dustDoneSeed = 0;   // that pass's seed and speck count
+    int16_t dustDoneSpecks = 0;
     int16_t timerLeft = TIMER_IDLE;  // countdown seconds left, 0..TIMER_RUNNING_MAX, or a TIMER_ state
     int32_t timerEnd = 0;        // the clock's time at which the running countdown ends
     int16_t timerMinutes = 0;    // the running countdown's length, minutes, for its message

@@ -8,6 +8,7 @@
 
 #include "clock/random.h"
 #include "clock/state.h"
+#include "face/dust_cover.h"
 #include "face/geometry.h"
 #include "face/paint.h"
 
@@ -18,6 +19,8 @@ constexpr int SPECK_X_RANGE = 3000;
 constexpr int SPECK_Y_RANGE = 2500;
 constexpr int SPECK_Y_BIAS = 700;  // the specks gather below the centre
 constexpr int SPECK_LENGTH_RANGE = 50;
+// A restoring pass looks at this many specks at most between two looks at the queue.
+constexpr int SPECKS_LOOKED_AT_ONCE = 512;
 
 int Draw(int range) { return NextRandom() % range; }
 
@@ -54,48 +57,110 @@ bool MayTouchSecondHand(POINT from, POINT to) {
                      DistanceToSegment(tip, from, to), DistanceToSegment(centre, from, to)}) <= 1.5;
 }
 
-}  // namespace
+// A speck as the series gives it: colour, start and step, face-centre pixels.
+struct Speck {
+    COLORREF color;
+    int x, y, dx, dy;
+};
 
-void RestartDust() { clockState.specksDrawn = 0; }
-
-void DrawDustSpeck(HWND hwnd) {
-    ClockState& c = clockState;
-    // 1. A new pass starts the series again from the wipe time.
-    if (c.specksDrawn == 0) SeedRandom(static_cast<uint16_t>(c.clsTime & 0xFFFF));
-    // 2, 3. The context and a pen of a dark colour, drawn green, red, blue.
-    HDC hdc = GetDC(hwnd);
+// The next speck's eleven draws: green, red, blue, the start, the length and direction.
+Speck NextSpeck() {
     const int green = Draw(SPECK_COLOR_RANGE);
     const int red = Draw(SPECK_COLOR_RANGE);
     const int blue = Draw(SPECK_COLOR_RANGE);
-    HPEN previous = SelectObject(hdc, CreatePen(PS_SOLID, 1, RGB(red, green, blue)));
-    // 4, 5. The start.
     const int a = Draw(SPECK_X_RANGE);
     const int b = Draw(SPECK_X_RANGE);
-    const int x = Scaled(a - b);
     const int cc = Draw(SPECK_Y_RANGE);
     const int e = Draw(SPECK_Y_RANGE);
-    const int y = Scaled(cc - e + SPECK_Y_BIAS);
-    // 6, 7. From the face centre.
-    SetViewportOrg(hdc, c.clientWidth / 2, c.clientHeight / 2);
-    MoveTo(hdc, x, y);
-    // 8, 9. The speck's length and direction; the end point itself is not drawn.
     const int f1 = Draw(SPECK_LENGTH_RANGE);
     const int f2 = Draw(SPECK_LENGTH_RANGE);
-    const int dx = Scaled(f1 - f2);
     const int g1 = Draw(SPECK_LENGTH_RANGE);
     const int g2 = Draw(SPECK_LENGTH_RANGE);
-    const int dy = Scaled(g1 - g2);
+    return {RGB(red, green, blue), Scaled(a - b), Scaled(cc - e + SPECK_Y_BIAS), Scaled(f1 - f2), Scaled(g1 - g2)};
+}
+
+// Draws a speck with the DC's pen, in a DC whose origin is the face centre; the end point
+// itself is not drawn.
+void DrawSpeckLine(HDC hdc, const Speck& s) {
+    MoveTo(hdc, s.x, s.y);
     // A speck over the second hand goes under it, so that it keeps its colour once the hand
     // has moved on: the hand is inverted away and back around it.
-    const bool underHand = (dx != 0 || dy != 0) && MayTouchSecondHand({x, y}, {x + dx, y + dy});
+    const bool underHand = (s.dx != 0 || s.dy != 0) && MayTouchSecondHand({s.x, s.y}, {s.x + s.dx, s.y + s.dy});
     if (underHand) {
         InvertShownSecondHand(hdc);
-        MoveTo(hdc, x, y);
+        MoveTo(hdc, s.x, s.y);
     }
-    LineTo(hdc, x + dx, y + dy);
+    LineTo(hdc, s.x + s.dx, s.y + s.dy);
     if (underHand) InvertShownSecondHand(hdc);
-    // 10, 11.
+}
+
+// Draws a speck in full, or only within the parts of `cover` it meets.
+void DrawSpeckOnFace(HWND hwnd, const Speck& s, const DustCover* cover) {
+    const ClockState& c = clockState;
+    HDC hdc = GetDC(hwnd);
+    HPEN previous = SelectObject(hdc, CreatePen(PS_SOLID, 1, s.color));
+    SetViewportOrg(hdc, c.clientWidth / 2, c.clientHeight / 2);
+    if (cover) {
+        ForEachDustCoverBox(*cover, std::min(s.x, s.x + s.dx), std::min(s.y, s.y + s.dy), std::max(s.x, s.x + s.dx),
+                            std::max(s.y, s.y + s.dy), [&](const RECT& box) {
+                                const int saved = SaveDC(hdc);
+                                IntersectClipRect(hdc, box.left, box.top, box.right, box.bottom);
+                                DrawSpeckLine(hdc, s);
+                                RestoreDC(hdc, saved);
+                            });
+    } else {
+        DrawSpeckLine(hdc, s);
+    }
     DeleteObject(SelectObject(hdc, previous));
     ReleaseDC(hwnd, hdc);
-    ++c.specksDrawn;
+}
+
+uint16_t DustSeed() { return static_cast<uint16_t>(clockState.clsTime & 0xFFFF); }
+
+}  // namespace
+
+void RestartDust() {
+    ClockState& c = clockState;
+    // The face still holds the last pass where it was not drawn over: this pass restores
+    // only that. Otherwise every speck is drawn.
+    const bool holdsLastPass = c.dustPassDone && !c.dustDrawnOver.whole && c.dustDrawnOver.width == c.clientWidth &&
+                               c.dustDrawnOver.height == c.clientHeight && c.gomi + 1 >= c.dustDoneSpecks;
+    std::swap(c.dustPassCover, c.dustDrawnOver);
+    if (!holdsLastPass) c.dustPassCover.whole = true;
+    ResetDustCover(c.dustDrawnOver, c.clientWidth, c.clientHeight);
+    c.dustPassDone = false;
+    c.specksDrawn = 0;
+}
+
+void DrawDustSpeck(HWND hwnd) {
+    ClockState& c = clockState;
+    // A new pass starts the series again from the wipe time; another wipe time is another
+    // series, drawn in full.
+    if (c.specksDrawn == 0) {
+        SeedRandom(DustSeed());
+        if (DustSeed() != c.dustDoneSeed) c.dustPassCover.whole = true;
+    }
+    // A speck the last pass drew and that lies where nothing was drawn over is still on the
+    // face: it is passed over, with its draws, a run of them at a time.
+    for (int looked = 1;; ++looked) {
+        const Speck s = NextSpeck();
+        const bool restoring = !c.dustPassCover.whole && c.specksDrawn < c.dustDoneSpecks;
+        ++c.specksDrawn;
+        if (!restoring) {
+            DrawSpeckOnFace(hwnd, s, nullptr);
+            break;
+        }
+        if ((s.dx != 0 || s.dy != 0) &&
+            MeetsDustCover(c.dustPassCover, std::min(s.x, s.x + s.dx), std::min(s.y, s.y + s.dy),
+                           std::max(s.x, s.x + s.dx), std::max(s.y, s.y + s.dy))) {
+            DrawSpeckOnFace(hwnd, s, &c.dustPassCover);
+            break;
+        }
+        if (c.specksDrawn > c.gomi || looked == SPECKS_LOOKED_AT_ONCE) break;
+    }
+    if (c.specksDrawn > c.gomi) {
+        c.dustPassDone = true;
+        c.dustDoneSeed = DustSeed();
+        c.dustDoneSpecks = c.specksDrawn;
+    }
 }

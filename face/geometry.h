@@ -49,6 +49,13 @@ inline int Scaled(double modelUnits) {
 
 void BuildFacePoints();
 
+// A hand's vertices in the order DrawHand draws them: tip and centre, or the kite's five.
+struct HandOutline {
+    POINT points[5];
+    int count;
+};
+HandOutline HandVertices(FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor);
+
 // Draws one hand from a face point with the DC's pen and raster operation, deterministically,
 // so that drawing it again with an erasing or inverting pen removes it. The DC's origin is
 // already at the face centre.

@@ -22,20 +22,24 @@ POINT HandTip(FacePoint point, float lengthFactor) {
     return {Truncated(point.x * b), Truncated(point.y * b)};
 }
 
-void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor) {
+HandOutline HandVertices(FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor) {
     const double x = point.x;
     const double y = point.y;
     const double b = lengthFactor;
     const double c = widthFactor;
     const double tail = HAND_TAIL;
     const POINT tip = HandTip(point, lengthFactor);
-    MoveTo(dc, tip.x, tip.y);
-    if (lineOnly != 0) {
-        LineTo(dc, 0, 0);
-        return;
-    }
-    LineTo(dc, Truncated(y * c), Truncated(-(x * c)));
-    LineTo(dc, Truncated(x * b * tail), Truncated(y * b * tail));
-    LineTo(dc, Truncated(-(y * c)), Truncated(x * c));
-    LineTo(dc, tip.x, tip.y);
+    if (lineOnly != 0) return {{tip, {0, 0}}, 2};
+    return {{tip,
+             {Truncated(y * c), Truncated(-(x * c))},
+             {Truncated(x * b * tail), Truncated(y * b * tail)},
+             {Truncated(-(y * c)), Truncated(x * c)},
+             tip},
+            5};
+}
+
+void DrawHand(HDC dc, FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor) {
+    const HandOutline hand = HandVertices(point, lineOnly, lengthFactor, widthFactor);
+    MoveTo(dc, hand.points[0].x, hand.points[0].y);
+    for (int i = 1; i < hand.count; ++i) LineTo(dc, hand.points[i].x, hand.points[i].y);
 }

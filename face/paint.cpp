@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "clock/state.h"
+#include "face/dust_cover.h"
 #include "face/geometry.h"
 #include "face/readouts.h"
 
@@ -47,20 +48,44 @@ void DrawSecondHand(HDC hdc, int16_t index) {
     DrawHand(hdc, faceGeometry.points[index], 1, SECOND_HAND_LENGTH, SECOND_HAND_WIDTH);
 }
 
+// The same hands drawn with a pen this wide, and what they cover noted for the dust.
+void PaintHourHand(HDC hdc, int16_t index, bool small, int penWidth) {
+    DrawHourHand(hdc, index, small);
+    NoteHandDrawn(faceGeometry.points[index], small, HOUR_HAND_LENGTH, HOUR_HAND_WIDTH, penWidth);
+}
+void PaintMinuteHand(HDC hdc, int16_t index, bool small, int penWidth) {
+    DrawMinuteHand(hdc, index, small);
+    NoteHandDrawn(faceGeometry.points[index], small, MINUTE_HAND_LENGTH, MINUTE_HAND_WIDTH, penWidth);
+}
+
+// A box drawn with a pen or a brush, noted for the dust.
+void PaintBox(HDC hdc, int left, int top, int right, int bottom) {
+    Rectangle(hdc, left, top, right, bottom);
+    NoteBoxDrawn({left, top, right, bottom});
+}
+
+// Text lines may reach a little past their extent (a slanted or bold face).
+void NoteTextDrawn(const RECT& box) {
+    if (IsRectEmpty(&box)) return;
+    const int side = (box.bottom - box.top) / 2 + 2;
+    NoteBoxDrawn({box.left - side, box.top - 2, box.right + side, box.bottom + 2});
+}
+
 // 10.1: the old hands painted over with the erasing pen, drawn exactly as they were drawn.
-void PaintOverOldHands(HDC hdc, bool small) {
+void PaintOverOldHands(HDC hdc, bool small, int penWidth) {
     const ClockState& c = clockState;
     if (c.prevHourPos == -1) return;
-    if (c.hourPos != c.prevHourPos) DrawHourHand(hdc, c.prevHourPos, small);
-    if (c.minute != c.prevMinute || c.hourPos != c.prevHourPos) DrawMinuteHand(hdc, c.prevMinute, small);
+    if (c.hourPos != c.prevHourPos) PaintHourHand(hdc, c.prevHourPos, small, penWidth);
+    if (c.minute != c.prevMinute || c.hourPos != c.prevHourPos) PaintMinuteHand(hdc, c.prevMinute, small, penWidth);
     DrawSecondHand(hdc, c.prevSecond);
+    NoteHandDrawn(faceGeometry.points[c.prevSecond], 1, SECOND_HAND_LENGTH, SECOND_HAND_WIDTH, penWidth);
 }
 
 // A readout box, widened to the line drawn in it last: a bold or long line can be wider
 // than the box, and what it left outside would stay on the face.
 void ClearBox(HDC hdc, RECT box, const RECT& lastLine) {
     UnionRect(&box, &box, &lastLine);
-    Rectangle(hdc, box.left, box.top, box.right, box.bottom);
+    PaintBox(hdc, box.left, box.top, box.right, box.bottom);
 }
 
 // 10.2: the readout boxes, each cleared only when its value changed.
@@ -79,7 +104,7 @@ void ClearReadoutBoxes(HDC hdc) {
 // 10.3: a minimised clock's icon area, cleared and framed black outside, cyan inside.
 void DrawIconFrame(HDC hdc, int halfWidth, int halfHeight) {
     Replace(hdc, CreatePen(PS_SOLID, 1, ICON_OUTER_FRAME));
-    Rectangle(hdc, -halfWidth, -halfHeight, halfWidth, halfHeight);
+    PaintBox(hdc, -halfWidth, -halfHeight, halfWidth, halfHeight);
     Replace(hdc, CreatePen(PS_SOLID, 1, ICON_INNER_FRAME));
     Rectangle(hdc, 1 - halfWidth, 1 - halfHeight, halfWidth - 1, halfHeight - 1);
 }
@@ -89,7 +114,7 @@ void DrawMinuteMarks(HDC hdc) {
     for (int i = 0; i < FACE_POINTS; ++i) {
         if (i % 5 == 0) continue;
         const FacePoint p = faceGeometry.points[i];
-        Rectangle(hdc, p.x - m, p.y - m, p.x + m, p.y + m);
+        PaintBox(hdc, p.x - m, p.y - m, p.x + m, p.y + m);
     }
 }
 
@@ -102,11 +127,11 @@ void DrawHourMarks(HDC hdc, int d) {
         const int x = faceGeometry.points[i].x;
         const int y = faceGeometry.points[i].y;
         switch (i) {
-        case 0: Rectangle(hdc, x - T, y - T, x + T + d, y + L); break;
-        case 15: Rectangle(hdc, x - L, y - T, x + T + d, y + T + d); break;
-        case 30: Rectangle(hdc, x - T, y - L, x + T + d, y + T + d); break;
-        case 45: Rectangle(hdc, x - T, y - T, x + L, y + T + d); break;
-        default: Rectangle(hdc, x - T, y - T, x + T + d, y + T + d); break;
+        case 0: PaintBox(hdc, x - T, y - T, x + T + d, y + L); break;
+        case 15: PaintBox(hdc, x - L, y - T, x + T + d, y + T + d); break;
+        case 30: PaintBox(hdc, x - T, y - L, x + T + d, y + T + d); break;
+        case 45: PaintBox(hdc, x - T, y - T, x + L, y + T + d); break;
+        default: PaintBox(hdc, x - T, y - T, x + T + d, y + T + d); break;
         }
     }
 }
@@ -116,7 +141,7 @@ void RedrawFace(const FacePaint& paint, const WorkingColors& colors, const TickG
     const ClockState& c = clockState;
     const HDC hdc = paint.hdc;
     const bool small = g.smallFace;
-    PaintOverOldHands(hdc, small);
+    PaintOverOldHands(hdc, small, small ? g.w85 : ERASING_PEN_WIDTH);
     if (!small) ClearReadoutBoxes(hdc);
     const bool minimized = IsIconic(paint.hwnd);
     if (minimized) DrawIconFrame(hdc, paint.halfWidth, paint.halfHeight);
@@ -128,10 +153,12 @@ void RedrawFace(const FacePaint& paint, const WorkingColors& colors, const TickG
     Replace(hdc, CreateSolidBrush(colors.dial5));
     DrawHourMarks(hdc, minimized ? 0 : 1);
     Replace(hdc, CreatePen(PS_SOLID, small ? g.w85 : 1, colors.hand));
-    DrawHourHand(hdc, c.hourPos, small);
+    PaintHourHand(hdc, c.hourPos, small, small ? g.w85 : 1);
     Replace(hdc, CreatePen(PS_SOLID, small ? g.w60 : 1, colors.hand));
-    DrawMinuteHand(hdc, c.minute, small);
+    PaintMinuteHand(hdc, c.minute, small, small ? g.w60 : 1);
     DrawFaceReadouts(paint.hwnd, hdc, paint.readoutColors, small);
+    NoteTextDrawn(c.dateLineBox);
+    NoteTextDrawn(c.timeLineBox);
 }
 
 }  // namespace
@@ -175,6 +202,8 @@ FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool i
     // 6, 7. A full clear on a paint message and after a countdown's message was dismissed;
     // the class brush follows the face colour so that the platform's own erase matches.
     const bool fullRedraw = c.timerLeft == TIMER_STOPPED;
+    // The platform's erase or the clear below may take every speck away.
+    if (isPaint || fullRedraw) NoteFaceCleared();
     if ((isPaint || fullRedraw) && c.adjustMode == ADJUST_CLOSED) {
         HBRUSH classBrush = CreateSolidBrush(colors.background);
         DeleteObject(HBRUSH(SetClassWord(hwnd, GCW_HBRBACKGROUND, classBrush.value)));
@@ -188,7 +217,8 @@ FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool i
     paint.halfWidth = clientWidth / 2;
     paint.halfHeight = clientHeight / 2;
     SetViewportOrg(hdc, paint.halfWidth, paint.halfHeight);
-    const bool minuteChanged = c.clockTime / 60 != c.prevClockTime / 60;
+    // The minute of the local wall clock: a zone's offset may hold seconds.
+    const bool minuteChanged = c.clockMinute != c.prevClockMinute;
     paint.redrawn = isPaint || fullRedraw || minuteChanged;
     // 10. The face again: old hands over, boxes, frame, marks, hands.
     if (paint.redrawn) RedrawFace(paint, colors, g);
@@ -208,7 +238,13 @@ void ReleaseFaceTools(FacePaint& paint) {
 }
 
 void PaintCountdownReadout(const FacePaint& paint) {
+    const RECT cleared = clockState.timerReadoutBox;
+    const bool shown = clockState.timerLeft <= TIMER_RUNNING_MAX && !IsIconic(paint.hwnd);
     DrawCountdownReadout(paint.hwnd, paint.hdc, paint.readoutColors, paint.halfWidth, paint.halfHeight);
+    if (shown) {
+        NoteTextDrawn(cleared);
+        NoteTextDrawn(clockState.timerReadoutBox);
+    }
 }
 
 void EndFacePaint(FacePaint& paint) {

@@ -6,6 +6,7 @@
 #include "clock/random.h"
 #include "clock/state.h"
 #include "clock/time_scale.h"
+#include "tick/local_time.h"
 #include "tick/time_model.h"
 #include "settings/settings.h"
 
@@ -26,16 +27,16 @@ int32_t wrapping_add(int32_t a, int32_t b) {
 void FillCalendarFields() {
     ClockState& c = clockState;
     const time_t t = c.clockTime;
-    tm fields{};
-    localtime_r(&t, &fields);
-    c.year = static_cast<int16_t>(fields.tm_year % 100);
-    c.month = static_cast<int16_t>(fields.tm_mon + 1);
-    c.weekday = static_cast<int16_t>(fields.tm_wday);
-    c.day = static_cast<int16_t>(fields.tm_mday);
-    c.hour = static_cast<int16_t>(fields.tm_hour);
-    c.minute = static_cast<int16_t>(fields.tm_min);
-    c.second = static_cast<int16_t>(fields.tm_sec);
-    c.hourPos = static_cast<int16_t>((fields.tm_hour % 12) * 5 + fields.tm_min / 12);
+    const LocalTime fields = LocalTimeAt(t);
+    c.year = static_cast<int16_t>(fields.year % 100);
+    c.month = static_cast<int16_t>(fields.month + 1);
+    c.weekday = static_cast<int16_t>(fields.weekday);
+    c.day = static_cast<int16_t>(fields.day);
+    c.hour = static_cast<int16_t>(fields.hour);
+    c.minute = static_cast<int16_t>(fields.minute);
+    c.second = static_cast<int16_t>(fields.second);
+    c.hourPos = static_cast<int16_t>((fields.hour % 12) * 5 + fields.minute / 12);
+    c.clockMinute = fields.minuteNumber;
 }
 
 }  // namespace
@@ -94,4 +95,5 @@ void KeepClockBooks() {
     c.prevMinute = c.minute;
     c.prevSecond = c.second;
     c.prevClockTime = c.clockTime;
+    c.prevClockMinute = c.clockMinute;
 }

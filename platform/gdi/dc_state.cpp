@@ -86,6 +86,15 @@ BOOL RestoreDC(HDC hdc, int saved) {
     return TRUE;
 }
 
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    DeviceContext* dc = find_dc(hdc);
+    if (!dc) return ERROR;
+    const Rect box = to_surface(*dc, RECT{left, top, right, bottom});
+    dc->state.clip_box = dc->state.clipped ? dc->state.clip_box.intersect(box) : box;
+    dc->state.clipped = true;
+    return dc->clip().empty() ? NULLREGION : SIMPLEREGION;
+}
+
 HDC CreateCompatibleDC(HDC hdc) {
     if (hdc && !find_dc(hdc)) return nullptr;
     return create_memory_dc();

@@ -63,6 +63,9 @@ struct DcState {
     Point viewport_org;
     Point viewport_ext{1, 1};
     Point current_position;
+    // IntersectClipRect's rectangle, surface coordinates; without it the DC's bounds clip alone.
+    bool clipped = false;
+    Rect clip_box;
 };
 
 // The wide strokes drawn by consecutive LineTo calls since the last MoveTo, so that a
@@ -92,7 +95,11 @@ struct DeviceContext {
     StrokePath path;
 
     // The clip rectangle, kept inside the surface even if the surface shrank under the DC.
-    Rect clip() const { return surface ? bounds.intersect(surface->bounds()) : Rect{}; }
+    Rect clip() const {
+        if (!surface) return Rect{};
+        const Rect r = bounds.intersect(surface->bounds());
+        return state.clipped ? r.intersect(state.clip_box) : r;
+    }
 };
 
 using ObjectData =

@@ -20,6 +20,9 @@ namespace {
 constexpr size_t staging_limit_bytes = size_t{4} << 20;
 // Staging grows in steps of this, so that a few slightly larger presents do not each remap it.
 constexpr size_t staging_step_bytes = size_t{256} << 10;
+// A segment this many times what a present needs goes, and a smaller one takes its place:
+// one grown for a full repaint would stay most of a large window's memory.
+constexpr size_t staging_shrink_factor = 4;
 
 }  // namespace
 
@@ -249,11 +252,14 @@ void X11Host::confirm_read(SharedImage& image, bool soon) {
 
 // A staging segment of at least bytes.
 bool X11Host::ensure_staging(SharedImage& image, size_t bytes) {
-    if (image.pixels != nullptr && image.bytes >= bytes) return true;
-    wait_until_read(image);
-    release_image(image);
     const size_t rounded = (bytes + staging_step_bytes - 1) / staging_step_bytes * staging_step_bytes;
-    return attach_segment(image, std::max(std::min(rounded, staging_limit_bytes), bytes));
+    const size_t wanted = std::max(std::min(rounded, staging_limit_bytes), bytes);
+    if (image.pixels != nullptr && image.bytes >= bytes && image.bytes < staging_shrink_factor * wanted) return true;
+    wait_until_read(image);
+    const int64_t presented = image.presented_us;  // the window's, not the segment's
+    release_image(image);
+    image.presented_us = presented;
+    return attach_segment(image, wanted);
 }
 
 bool X11Host::attach_segment(SharedImage& image, size_t bytes) {

@@ -76,11 +76,16 @@ void place_framebuffer(Window& w) {
     }
 }
 
-// While the program is busy without waiting (a dust pass), the screen still follows. The
-// spell is timed from the wake-up, so that what a wake-up draws before it waits again (a
-// second and the speck its minute adds) goes out as one present when it waits.
+// While the program is busy without waiting (a dust pass), the screen still follows. What
+// a wake-up's messages drew (a new second) goes out at the second poll that finds no
+// message: after one piece of the work the program does while it has none, so that a long
+// spell of it never makes the second late, and a second with one speck more is one present.
 void present_if_due(int64_t now_us) {
-    const State& s = state();
+    State& s = state();
+    if (s.last_present_us < s.woke_us && ++s.empty_polls_since_wake >= 2) {
+        present_all();
+        return;
+    }
     const int64_t since = std::max(s.last_present_us, s.woke_us);
     if (now_us - since >= busy_present_interval_us) present_all();
 }

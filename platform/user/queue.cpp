@@ -155,7 +155,10 @@ void WaitMessage() {
         Timer* timer = nullptr;
         if (!s.posted.empty() || !s.input.empty() || s.quit_code || window_to_paint(nullptr) ||
             timer_due_now(nullptr, &timer, s.last_pump_us)) {
-            if (waited) s.woke_us = s.last_pump_us;
+            if (waited) {
+                s.woke_us = s.last_pump_us;
+                s.empty_polls_since_wake = 0;
+            }
             return;
         }
         present_all();

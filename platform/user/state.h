@@ -143,6 +143,7 @@ struct State {
     DWORD message_time = 0;
     int64_t last_present_us = 0;
     int64_t woke_us = 0;  // when WaitMessage last returned after waiting: a busy spell runs from then
+    int empty_polls_since_wake = 0;  // PeekMessage calls that found nothing since then
     int64_t last_pump_us = -1;  // when the host was last asked for events
     int64_t wall_minus_monotonic_us = 0;  // to notice when the computer's clock is set
     bool ending_session = false;

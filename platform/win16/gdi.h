@@ -168,6 +168,11 @@ BOOL DeleteDC(HDC hdc);
 // Device-context state.
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);
+// The clip narrowed to a rectangle in logical units; SaveDC and RestoreDC keep it.
+inline constexpr int ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int SetROP2(HDC hdc, int mode);
 int GetROP2(HDC hdc);
 COLORREF SetBkColor(HDC hdc, COLORREF color);

@@ -45,6 +45,7 @@ struct Case {
     int seconds;
     bool minimised;
     int16_t countdown;  // seconds on a countdown started with the clock, 0 for none
+    const char* zone = "UTC";
 };
 
 // The date and time lines of the default settings, dust that grows once a minute.
@@ -68,6 +69,15 @@ const Case cases[] = {
     {"300 x 240, bold italic, a day", 300, 240, "Bold=1\nItalic=1\nGomi=50\nClsTime=4242\n", At(10, 8, 37), DAY,
      false, 0},
     {"49 x 49, a day", 49, 49, DUST, At(10, 8, 37), DAY, false, 0},
+    // Each minute's pass restores only what the minute drew over: the face full of dust
+    // equals one whose every speck was drawn again.
+    {"300 x 240, a day under the most dust", 300, 240, "Gomi=30000\nClsTime=4242\n", At(10, 8, 37), DAY, false, 0},
+    {"1920 x 1080, an hour under the most dust", 1920, 1080, "Gomi=30000\nClsTime=4242\n", At(10, 8, 37), HOUR,
+     false, 0},
+    // The minute begins in the middle of the computer's minute.
+    {"300 x 240, a zone 20 min 30 s east", 300, 240, DUST, At(10, 8, 37), HOUR, false, 0, "SEC-0:20:30"},
+    {"300 x 240, a zone 5 h 0 min 17 s west, a countdown", 300, 240, DUST, At(10, 8, 37), HOUR, false, 3652,
+     "WST+5:00:17"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -136,6 +146,7 @@ protected:
 
 TEST_P(CleanFace, AFaceThatTickedEqualsAFreshPaintOfTheSameMoment) {
     const Case& c = GetParam();
+    environment_.set_zone(c.zone);
     write_settings(c);
     ProgramRun run([] { return WinMain(platform::program_instance(), nullptr, nullptr, SW_SHOWNORMAL); },
                    static_cast<int64_t>(c.start) * 1000000 + 500000);

@@ -192,4 +192,47 @@ TEST_F(Dust, AnHourOfTicksAddsSixtySpecks) {
     EXPECT_EQ(clockState.specksDrawn, 71);
 }
 
+// The minute's new second reaches the screen before the minute's dust has been drawn
+// again: the pass that follows it goes out in a present of its own.
+TEST_F(Dust, ANewMinutesSecondIsPresentedBeforeItsDust) {
+    write_settings(environment_, 3000, 12345);
+    ProgramRun run(run_clock);
+    while (clockState.second != 59) run.advance_seconds(1);
+    const int presents = run.host().window_info(run.main_host_window()).presents;
+    run.advance_seconds(1);
+    ASSERT_EQ(clockState.second, 0);
+    EXPECT_EQ(clockState.specksDrawn, clockState.gomi + 1) << "the pass is done";
+    EXPECT_EQ(run.host().window_info(run.main_host_window()).presents, presents + 2);
+}
+
+// A minute's pass draws again only the specks that the minute drew over: specks away from
+// its marks and hands keep what the test put over them, those on them are drawn again.
+TEST_F(Dust, ANewMinuteDrawsAgainOnlyTheSpecksItDrewOver) {
+    write_settings(environment_, 3000, 12345);
+    ProgramRun run(run_clock);
+    while (clockState.second != 30) run.advance_seconds(1);
+    ClientPixels face = testing_support::client_pixels(run, clock_window());
+    const auto hand = testing_support::second_hand_pixels(clockState.second, face.width, face.height);
+    constexpr COLORREF MARK = RGB(255, 0, 255);  // no speck and no part of the face has it
+    int marked = 0;
+    HDC dc = GetDC(clock_window());
+    for (int y = 0; y < face.height; ++y) {
+        for (int x = 0; x < face.width; ++x) {
+            if (is_face_colour(face.at(x, y)) || hand.count({x, y}) != 0) continue;
+            SetPixel(dc, x, y, MARK);
+            ++marked;
+        }
+    }
+    ReleaseDC(clock_window(), dc);
+    ASSERT_GT(marked, 1000);
+    run.advance_seconds(35);  // into the next minute; its pass is done
+    ASSERT_EQ(clockState.second, 5);
+    ASSERT_EQ(clockState.specksDrawn, clockState.gomi + 1);
+    face = testing_support::client_pixels(run, clock_window());
+    int kept = 0;
+    for (uint32_t p : face.pixels) kept += (p & 0xFFFFFF) == 0xFF00FF;
+    EXPECT_GT(kept, marked / 2) << "specks away from what the minute drew are not drawn again";
+    EXPECT_LT(kept, marked) << "specks on the marks and hands are";
+}
+
 }  // namespace

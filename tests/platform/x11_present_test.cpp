@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,20 @@ using test_support::ScopedEnv;
 // place or from the wrong offset shows.
 uint32_t base_pixel(int x, int y) {
     return (static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u) & 0xFFFFFF;
+}
+
+// The bytes of this process's mappings of the named file.
+size_t mapped_bytes(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    size_t total = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find(name) == std::string::npos) continue;
+        const size_t dash = line.find('-');
+        const size_t space = line.find(' ');
+        total += std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
+                 std::stoull(line.substr(0, dash), nullptr, 16);
+    }
+    return total;
 }
 
 // The second hand of second s, inverted as the face inverts it; returns its damage.
@@ -120,6 +135,8 @@ TEST_F(X11PresentTest, AMinuteOfSecondHandStripsShowsAsAFreshPicture) {
             }
             host->present(window, pixels, width, height, width, damage.data(), static_cast<int>(damage.size()));
         }
+        // The staging that the whole picture filled has given way to one the size of a second's.
+        if (scale > 1) EXPECT_LT(mapped_bytes("/memfd:horovane-present"), size_t{1} << 20);
         // Drawn after the last present: must not show.
         host->before_draw(window);
         invert_hand(canvas, 0);
