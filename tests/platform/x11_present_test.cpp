@@ -136,7 +136,9 @@ TEST_F(X11PresentTest, AMinuteOfSecondHandStripsShowsAsAFreshPicture) {
             host->present(window, pixels, width, height, width, damage.data(), static_cast<int>(damage.size()));
         }
         // The staging that the whole picture filled has given way to one the size of a second's.
-        if (scale > 1) EXPECT_LT(mapped_bytes("/memfd:horovane-present"), size_t{1} << 20);
+        if (scale > 1) {
+            EXPECT_LT(mapped_bytes("/memfd:horovane-present"), size_t{1} << 20);
+        }
         // Drawn after the last present: must not show.
         host->before_draw(window);
         invert_hand(canvas, 0);
