@@ -31,6 +31,10 @@ unset PULSE_SERVER PULSE_SINK PIPEWIRE_REMOTE PULSE_PROP
 { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
 export DBUS_SESSION_BUS_ADDRESS
 [ -n "${bus_pid:-}" ] || fail "no session bus"
+# No Bluetooth here, so no seat to ask logind about: without systemd's runtime folders (a
+# container, a build chroot) the session manager would end at once on failing to watch it.
+mkdir -p "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
+echo 'bluez_monitor.properties["with-logind"] = false' >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/51-no-logind.lua"
 pipewire >"$work/pipewire.log" 2>&1 & pids+=($!)
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.05; done
 wireplumber >"$work/wireplumber.log" 2>&1 & pids+=($!)
