@@ -44,6 +44,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int WATCHDOG_SECONDS = 10;  // real time an action may take before the loop counts as stuck
 constexpr size_t ACTIONS_SHOWN = 50;  // the last actions printed with a failure
+// Virtual time given after each attempt to close a window, as a user waits to see it go: a
+// window busy with an animation (the wind dialog turning its key a refresh at a time)
+// reads what it was sent only when its frames are done.
+constexpr int64_t CLOSING_PAUSE_US = 500000;
 
 struct Options {
     uint64_t seed = 0;
@@ -114,8 +118,8 @@ void tell(int fd, const std::string& line) {
     }
 }
 
-// Closes every window but the clock, each with Esc, then Cancel, No and its close box, as
-// long as each window goes in the end; returns the windows that would not.
+// Closes every window but the clock, each with Esc, then Cancel, No and its close box, a
+// moment apart, as long as each window goes in the end; returns the windows that would not.
 std::vector<std::string> close_everything(testing_support::PlatformRun& run, RandomUser& user, int fd) {
     constexpr int ATTEMPTS = 5;
     constexpr int MOST_WINDOWS = 100000;  // closing one window must not keep opening others
@@ -150,7 +154,7 @@ std::vector<std::string> close_everything(testing_support::PlatformRun& run, Ran
         } else {
             PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        run.settle();
+        run.advance_us(CLOSING_PAUSE_US);
         if (!IsWindow(target)) {
             attempt = -1;  // gone: the next window starts again with Esc
             ++closed;
