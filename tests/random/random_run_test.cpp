@@ -9,10 +9,10 @@
 // HOROVANE_RANDOM_SEED replays a seed (or runs several, comma-separated, one after another:
 // ctest runs a fixed few, so that it fails only on what someone has seen); without it each
 // run takes a new seed and prints it. HOROVANE_RANDOM_SECONDS or HOROVANE_RANDOM_ACTIONS
-// lengthen or shorten the run of each seed. The tree and the home folder stand at the same paths in a
-// /tmp of the run's own (fixed_place.h), and the user takes the Open dialog straight back
-// from any folder outside them, so that a replay takes the same actions; where the system
-// grants no namespace the tree stands in a folder of its own and a replay may drift.
+// lengthen or shorten the run of each seed. The tree and the home folder stand at the same
+// paths in a /tmp of the run's own (fixed_place.h), and the user takes the Open dialog
+// straight back from any folder outside them, so that a replay takes the same actions; where
+// the system grants no namespace the tree stands in a folder of its own and a replay may drift.
 // HOROVANE_RANDOM_LOG names a file that gets every action, to compare two runs.
 #include <gtest/gtest.h>
 #include <fcntl.h>
