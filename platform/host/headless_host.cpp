@@ -78,6 +78,7 @@ void HeadlessHost::inject_together(const std::vector<Event>& events) {
 }
 
 void HeadlessHost::type_text(const std::string& utf8) {
+    std::vector<Event> keys;
     for (size_t i = 0; i < utf8.size();) {
         const size_t next = platform::text::next_char(utf8, i);
         Event e;
@@ -89,12 +90,13 @@ void HeadlessHost::type_text(const std::string& utf8) {
             e.virtual_key = c;
         }
         e.text = utf8.substr(i, next - i);
-        inject(e);
+        keys.push_back(e);
         e.kind = EventKind::key_up;
         e.text.clear();
-        inject(e);
+        keys.push_back(e);
         i = next;
     }
+    inject_together(keys);
 }
 
 HeadlessHost::TextInput HeadlessHost::text_input() {

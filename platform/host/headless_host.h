@@ -57,7 +57,8 @@ public:
     // Several events that reach the program together, as a host often delivers them.
     void inject_together(const std::vector<Event>& events);
     // Types text as a keyboard does: for each character a key press that carries it (the
-    // virtual key of a letter, digit or space; 0 for the rest) and its release.
+    // virtual key of a letter, digit or space; 0 for the rest) and its release, all reaching
+    // the program together, so that it reads them at the same pace in every run.
     void type_text(const std::string& utf8);
     // Where the program last said a text field has the focus (active) or lost it.
     struct TextInput {

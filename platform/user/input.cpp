@@ -1,5 +1,6 @@
 // Host events become Windows input messages: mouse messages to the window under the
 // pointer (or the capture), keys to the focus, and window-system changes to the window.
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 
@@ -194,7 +195,7 @@ struct TypedText {
     std::string text;
 };
 // Presses waiting for TranslateMessage; a program that never translates leaves a few here,
-// which the next translated press clears.
+// which the next translated press clears, or the next press once there are many.
 std::deque<TypedText> typed_texts;
 constexpr size_t max_typed_texts = 64;
 
@@ -238,7 +239,13 @@ void key_event(const host::Event& e) {
 namespace platform::user {
 
 void remember_typed_text(const MSG& key_down, const std::string& text) {
-    if (typed_texts.size() == max_typed_texts) typed_texts.pop_front();
+    // Only a press already taken from the queue untranslated is forgotten: one still waiting
+    // keeps its text however many wait behind it.
+    const std::deque<MSG>& input = state().input;
+    while (typed_texts.size() >= max_typed_texts &&
+           std::none_of(input.begin(), input.end(), [](const MSG& m) { return same_message(m, typed_texts.front().key_down); })) {
+        typed_texts.pop_front();
+    }
     typed_texts.push_back({key_down, text});
 }
 

@@ -344,6 +344,14 @@ TEST_F(EditControl, TypedTextArrivesAsOneCharPerByteAndStrayBytesAreKept) {
     run_->host().inject(commit);
     run_->settle();
     EXPECT_EQ(Text(ID_NAME), "日本");
+    // Presses queued faster than the program reads them (a stalled program, a tool typing)
+    // keep each its text, however many wait: capitals and accents, which no key tells.
+    SetDlgItemText(dialog_, ID_NAME, "");
+    std::string burst;
+    for (int i = 0; i < 100; ++i) burst += i % 2 ? "É" : "Q";
+    run_->host().type_text(burst);
+    run_->settle();
+    EXPECT_EQ(Text(ID_NAME), burst);
     // A lead byte that is not followed by its trail bytes stays a byte of its own.
     SetDlgItemText(dialog_, ID_NAME, "");
     SendDlgItemMessage(dialog_, ID_NAME, WM_CHAR, 0xE9, 0);

@@ -83,6 +83,6 @@ FixtureTree MakeFixtureTree(const std::string& root) {
     return tree;
 }
 
-void UnlockFixtureTree(const FixtureTree& tree) { chmod(tree.locked.c_str(), 0755); }
+void UnlockFixtureTree(const std::string& root) { chmod((root + "/locked").c_str(), 0755); }
 
 }  // namespace random_run

@@ -19,7 +19,8 @@ struct FixtureTree {
 
 // Makes the tree under root (which must not exist yet).
 FixtureTree MakeFixtureTree(const std::string& root);
-// Gives the locked folder its permissions back, so that the tree can be removed.
-void UnlockFixtureTree(const FixtureTree& tree);
+// Gives the locked folder of the tree at root its permissions back, so that the tree can be
+// removed; nothing where there is no tree.
+void UnlockFixtureTree(const std::string& root);
 
 }  // namespace random_run

@@ -6,9 +6,14 @@
 // the GDI objects come back to what they were. A failure prints the seed and the last
 // actions, so that it replays.
 //
-// HOROVANE_RANDOM_SEED replays a seed; HOROVANE_RANDOM_SECONDS or HOROVANE_RANDOM_ACTIONS
-// lengthen or shorten the run. A replay takes the same actions as long as the folders the
-// Open dialog wanders into outside its tree (/tmp, where other tests come and go) hold the same.
+// HOROVANE_RANDOM_SEED replays a seed (or runs several, comma-separated, one after another:
+// ctest runs a fixed few, so that it fails only on what someone has seen); without it each
+// run takes a new seed and prints it. HOROVANE_RANDOM_SECONDS or HOROVANE_RANDOM_ACTIONS
+// lengthen or shorten the run of each seed. The tree and the home folder stand at the same
+// paths in a /tmp of the run's own (fixed_place.h), and the user takes the Open dialog
+// straight back from any folder outside them, so that a replay takes the same actions; where
+// the system grants no namespace the tree stands in a folder of its own and a replay may drift.
+// HOROVANE_RANDOM_LOG names a file that gets every action, to compare two runs.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -28,11 +33,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "platform/gdi/objects.h"
 #include "platform/runtime.h"
 #include "platform/user/state.h"
+#include "tests/random/fixed_place.h"
 #include "tests/random/fixture_tree.h"
 #include "tests/random/random_user.h"
 #include "tests/support/program_run.h"
@@ -44,19 +51,27 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int WATCHDOG_SECONDS = 10;  // real time an action may take before the loop counts as stuck
 constexpr size_t ACTIONS_SHOWN = 50;  // the last actions printed with a failure
+// Virtual time given after each attempt to close a window, as a user waits to see it go: a
+// window busy with an animation (the wind dialog turning its key a refresh at a time)
+// reads what it was sent only when its frames are done.
+constexpr int64_t CLOSING_PAUSE_US = 500000;
 
 struct Options {
-    uint64_t seed = 0;
+    std::vector<uint64_t> seeds;
     double seconds = HOROVANE_RANDOM_DEFAULT_SECONDS;
     long actions = -1;  // -1: as many as the seconds allow
 };
 
 Options options_from_environment() {
     Options o;
-    if (const char* seed = getenv("HOROVANE_RANDOM_SEED"); seed && *seed) {
-        o.seed = std::strtoull(seed, nullptr, 10);
+    if (const char* seeds = getenv("HOROVANE_RANDOM_SEED"); seeds && *seeds) {
+        for (const char* at = seeds; *at;) {
+            char* end = nullptr;
+            o.seeds.push_back(std::strtoull(at, &end, 10));
+            at = *end == ',' ? end + 1 : end + std::strlen(end);
+        }
     } else {
-        o.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+        o.seeds.push_back((static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}());
     }
     if (const char* seconds = getenv("HOROVANE_RANDOM_SECONDS"); seconds && *seconds) o.seconds = std::atof(seconds);
     if (const char* actions = getenv("HOROVANE_RANDOM_ACTIONS"); actions && *actions) o.actions = std::atol(actions);
@@ -114,8 +129,8 @@ void tell(int fd, const std::string& line) {
     }
 }
 
-// Closes every window but the clock, each with Esc, then Cancel, No and its close box, as
-// long as each window goes in the end; returns the windows that would not.
+// Closes every window but the clock, each with Esc, then Cancel, No and its close box, a
+// moment apart, as long as each window goes in the end; returns the windows that would not.
 std::vector<std::string> close_everything(testing_support::PlatformRun& run, RandomUser& user, int fd) {
     constexpr int ATTEMPTS = 5;
     constexpr int MOST_WINDOWS = 100000;  // closing one window must not keep opening others
@@ -150,7 +165,7 @@ std::vector<std::string> close_everything(testing_support::PlatformRun& run, Ran
         } else {
             PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        run.settle();
+        run.advance_us(CLOSING_PAUSE_US);
         if (!IsWindow(target)) {
             attempt = -1;  // gone: the next window starts again with Esc
             ++closed;
@@ -165,13 +180,25 @@ std::vector<std::string> close_everything(testing_support::PlatformRun& run, Ran
 
 // The child's whole run; its exit code is the number of faults it saw itself (an abort or a
 // sanitizer's report ends it before).
-int run_actions(const Options& o, const FixtureTree& tree, int fd) {
+int run_actions(const Options& o, uint64_t seed, const std::string& fallback_place, int fd) {
+    std::string place = fallback_place;
+    if (EnterFixedPlace()) {
+        place = FIXED_PLACE;
+        for (const char* folder : {"home", "config", "cache"}) std::filesystem::create_directories(place + "/" + folder);
+        setenv("HOME", (place + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (place + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (place + "/cache").c_str(), 1);
+    } else {
+        std::printf("random run: no /tmp of its own here: a replay may take other actions\n");
+    }
+    tell(fd, "make the fixture tree");
+    const FixtureTree tree = MakeFixtureTree(place + "/tree");
     if (chdir(tree.start.c_str()) != 0) return 1;
     write_settings(tree);
     int faults = 0;
     tell(fd, "start the clock");
     auto run = std::make_unique<testing_support::ProgramRun>(RunClock);
-    RandomUser user(o.seed, tree);
+    RandomUser user(seed, tree);
     user.attach(*run);
     run->advance_seconds(1);
     std::map<std::string, int> objects = live_objects();
@@ -222,7 +249,7 @@ int run_actions(const Options& o, const FixtureTree& tree, int fd) {
     }
     tell(fd, "end the session");
     run.reset();
-    std::printf("random run: seed %llu, %ld actions in %.1f s, %.0f a second\n", static_cast<unsigned long long>(o.seed),
+    std::printf("random run: seed %llu, %ld actions in %.1f s, %.0f a second\n", static_cast<unsigned long long>(seed),
                 done, seconds, done / std::max(seconds, 0.001));
     std::printf("  the slowest action took %.2f s: %s\n", slowest, slowest_action.c_str());
     for (const auto& [label, count] : user.reached()) std::printf("  reached %5d x %s\n", count, escaped(label).c_str());
@@ -235,12 +262,11 @@ std::string how_it_ended(int status) {
     return "exit code " + std::to_string(WEXITSTATUS(status));
 }
 
-TEST(RandomRun, ClockAndEveryDialogHoldUnderRandomInput) {
-    const Options o = options_from_environment();
-    std::printf("random run: seed %llu (replay with HOROVANE_RANDOM_SEED=%llu)\n", static_cast<unsigned long long>(o.seed),
-                static_cast<unsigned long long>(o.seed));
+// One seed's run in a child process, watched from here.
+void run_seed(const Options& o, uint64_t seed) {
+    std::printf("random run: seed %llu (replay with HOROVANE_RANDOM_SEED=%llu)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
     testing_support::PrivateEnvironment environment;
-    const FixtureTree tree = MakeFixtureTree(environment.directory() + "/tree");
     int pipe_fds[2];
     ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
     std::fflush(nullptr);
@@ -248,12 +274,14 @@ TEST(RandomRun, ClockAndEveryDialogHoldUnderRandomInput) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipe_fds[0]);
-        const int faults = run_actions(o, tree, pipe_fds[1]);
+        const int faults = run_actions(o, seed, environment.directory(), pipe_fds[1]);
         std::exit(faults == 0 ? 0 : 1);
     }
     close(pipe_fds[1]);
 
     std::deque<std::string> last;
+    std::ofstream log;
+    if (const char* path = getenv("HOROVANE_RANDOM_LOG"); path && *path) log.open(path);
     std::string partial;
     std::string stuck;
     long actions_begun = 0;  // to replay as far as the failure
@@ -272,6 +300,7 @@ TEST(RandomRun, ClockAndEveryDialogHoldUnderRandomInput) {
         partial.append(buffer, static_cast<size_t>(n));
         for (size_t end; (end = partial.find('\n')) != std::string::npos; partial.erase(0, end + 1)) {
             last.push_back(partial.substr(0, end));
+            if (log.is_open()) log << last.back() << "\n";
             if (!last.back().empty() && last.back()[0] >= '0' && last.back()[0] <= '9') actions_begun = std::atol(last.back().c_str()) + 1;
             if (last.size() > ACTIONS_SHOWN) last.pop_front();
             heard = Clock::now();
@@ -280,20 +309,25 @@ TEST(RandomRun, ClockAndEveryDialogHoldUnderRandomInput) {
     close(pipe_fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    UnlockFixtureTree(tree);
+    UnlockFixtureTree(environment.directory() + "/tree");
 
     if (stuck.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
     std::ostringstream report;
-    report << "random run failed with seed " << o.seed << ": ";
+    report << "random run failed with seed " << seed << ": ";
     if (!stuck.empty()) {
         report << "\"" << stuck << "\" did not come back within " << WATCHDOG_SECONDS << " s";
     } else {
         report << how_it_ended(status) << " (its report is above)";
     }
-    report << "\nreplay: HOROVANE_RANDOM_SEED=" << o.seed << " HOROVANE_RANDOM_ACTIONS=" << actions_begun << " " << ::testing::internal::GetArgvs()[0]
+    report << "\nreplay: HOROVANE_RANDOM_SEED=" << seed << " HOROVANE_RANDOM_ACTIONS=" << actions_begun << " " << ::testing::internal::GetArgvs()[0]
            << "\nthe last actions, the latest last:\n";
     for (const std::string& line : last) report << "  " << line << "\n";
     ADD_FAILURE() << report.str();
+}
+
+TEST(RandomRun, ClockAndEveryDialogHoldUnderRandomInput) {
+    const Options o = options_from_environment();
+    for (const uint64_t seed : o.seeds) run_seed(o, seed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/runtime.h"
 #include "platform/user/dialog.h"
@@ -33,6 +34,27 @@ std::string text_of(HWND window) {
 }
 
 bool is_open_dialog(HWND window) { return GetDlgItem(window, lst2) && GetDlgItem(window, cmb2); }
+
+// The folder an Open dialog shows, read from its Directories list: the items from the root
+// down to the open one carry bit 15 in their data.
+std::string shown_folder(HWND dialog) {
+    const HWND list = GetDlgItem(dialog, lst2);
+    std::string folder;
+    const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 1; i < count; ++i) {
+        if (!(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) & 0x8000)) break;
+        char name[512] = {};
+        ScopedFarPointer text(name);
+        if (SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) >= static_cast<LRESULT>(sizeof name)) break;
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), text.token());
+        folder += "/" + std::string(name);
+    }
+    return folder.empty() ? "/" : folder;
+}
+
+bool is_within(const std::string& path, const std::string& folder) {
+    return !folder.empty() && (path == folder || path.rfind(folder + "/", 0) == 0);
+}
 
 // A message box holds its text (a static that shows "&" as it is) and buttons, nothing else;
 // a dialog's labels may share the text's id.
@@ -92,7 +114,8 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-RandomUser::RandomUser(uint64_t seed, const FixtureTree& tree) : rng_(seed), tree_(tree) {}
+RandomUser::RandomUser(uint64_t seed, const FixtureTree& tree)
+    : rng_(seed), tree_(tree), home_(getenv("HOME") ? getenv("HOME") : "") {}
 
 void RandomUser::attach(testing_support::PlatformRun& run) {
     run_ = &run;
@@ -395,26 +418,29 @@ Action RandomUser::open_dialog_work(HWND dialog) {
                 [this, dialog, p] { click(dialog, p, MouseButton::left, 2); }};
     }
     if (kind == 3) {
-        static const std::vector<std::string> PLACES = {
+        const std::vector<std::string> PLACES = {
             "..", "../..", "big", "../big", "one/big", "four/five/six/seven", "odd", "locked", "loop/loop",
             "up/up", "/", "~", tree_.root, tree_.root + "/one/big", tree_.root + "/odd", "*.txt", "nothing here",
             tree_.root + "/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c') + "/far.wav",
         };
-        const std::string place = pick(PLACES);
-        return {"Open dialog: name \"" + escaped(place) + "\", Enter", [this, place] {
-                    key('N', true);
-                    Event e;
-                    e.kind = EventKind::text;
-                    e.text = place;
-                    run_->host().inject(e);
-                    run_->settle();
-                    key(VK_RETURN);
-                }};
+        return open_place(pick(PLACES));
     }
     const int downs = below(4);
     return {"Open dialog: drives, " + std::to_string(downs) + " x Down", [this, downs] {
                 key('V', true);
                 for (int i = 0; i < downs; ++i) key(VK_DOWN);
+            }};
+}
+
+Action RandomUser::open_place(const std::string& place) {
+    return {"Open dialog: name \"" + escaped(place) + "\", Enter", [this, place] {
+                key('N', true);
+                Event e;
+                e.kind = EventKind::text;
+                e.text = place;
+                run_->host().inject(e);
+                run_->settle();
+                key(VK_RETURN);
             }};
 }
 
@@ -443,6 +469,12 @@ Action RandomUser::next() {
         if (kind < 35) return menu_pick();
         if (kind < 50) return clock_step();
         return general(front);
+    }
+    // Outside the tree and the home folder the Open dialog shows what other programs leave
+    // there, which changes from run to run: the user goes straight back, so that a seed
+    // replays, before anything chosen could depend on what is listed.
+    if (is_open_dialog(front) && !is_within(shown_folder(front), tree_.root) && !is_within(shown_folder(front), home_)) {
+        return open_place(tree_.start);
     }
     if (below(100) < 6) return clock_step();
     if (is_open_dialog(front) && chance(0.4)) return open_dialog_work(front);

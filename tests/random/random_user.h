@@ -53,6 +53,7 @@ private:
     Action menu_pick();
     Action browse(HWND button);
     Action open_dialog_work(HWND dialog);
+    Action open_place(const std::string& place);  // typed into the Open dialog's name field
     std::string random_text();
     POINT random_point(HWND top, std::string* where);
 
@@ -63,6 +64,7 @@ private:
 
     std::mt19937_64 rng_;
     FixtureTree tree_;
+    std::string home_;  // the home folder, which the Open dialog's "~" and its drives reach
     testing_support::PlatformRun* run_ = nullptr;
     HWND clock_;
     std::vector<HWND> seen_;  // the top-level windows at the last look
