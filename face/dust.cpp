@@ -119,12 +119,18 @@ uint16_t DustSeed() { return static_cast<uint16_t>(clockState.clsTime & 0xFFFF);
 
 }  // namespace
 
+bool FaceHoldsLastDustPass() {
+    const ClockState& c = clockState;
+    return c.dustPassDone && c.dustDoneSeed == DustSeed() && !c.dustDrawnOver.whole &&
+           c.dustDrawnOver.width == c.clientWidth && c.dustDrawnOver.height == c.clientHeight &&
+           c.gomi + 1 >= c.dustDoneSpecks;
+}
+
 void RestartDust() {
     ClockState& c = clockState;
     // The face still holds the last pass where it was not drawn over: this pass restores
     // only that. Otherwise every speck is drawn.
-    const bool holdsLastPass = c.dustPassDone && !c.dustDrawnOver.whole && c.dustDrawnOver.width == c.clientWidth &&
-                               c.dustDrawnOver.height == c.clientHeight && c.gomi + 1 >= c.dustDoneSpecks;
+    const bool holdsLastPass = FaceHoldsLastDustPass();
     std::swap(c.dustPassCover, c.dustDrawnOver);
     if (!holdsLastPass) c.dustPassCover.whole = true;
     ResetDustCover(c.dustDrawnOver, c.clientWidth, c.clientHeight);
