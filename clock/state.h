@@ -107,6 +107,27 @@ struct DustCover {
     std::vector<uint64_t> cells;
 };
 
+// Where the specks of one series lie, made once per seed and face size so that a pass that
+// restores only drawn-over cells visits only the specks near them: the generator's state
+// before each speck, and the specks grouped by the tile holding their top-left corner.
+struct DustSpeckIndex {
+    uint16_t seed = 0;
+    int16_t width = 0;           // the client area and scale it was made for
+    int16_t height = 0;
+    int32_t scaleKey = 0;
+    int32_t specks = 0;          // specks indexed; states holds one more, the state after them
+    int16_t tileShift = 5;
+    int16_t across = 0;          // tiles in a row, and rows
+    int16_t down = 0;
+    int16_t reach = 0;           // the most a speck reaches right of or below its top-left, pixels
+    std::vector<uint32_t> states;
+    std::vector<uint32_t> tileStart;   // tile t's specks are tileSpecks[tileStart[t] .. tileStart[t + 1])
+    std::vector<uint16_t> tileSpecks;  // speck numbers, in series order within a tile
+    std::vector<uint64_t> visit;       // the current pass's specks to look at, a bit a speck
+    int32_t visitNext = 0;             // the first speck not yet looked at
+    bool visiting = false;             // the current pass takes its specks from visit
+};
+
 // The zone's offset from UTC as last found, with the span of moments it holds for.
 struct KeptZoneOffset {
     bool valid = false;
@@ -189,6 +210,7 @@ struct ClockState {
     bool dustPassDone = false;   // the last pass drew its last speck and none began since
     uint16_t dustDoneSeed = 0;   // that pass's seed and speck count
     int16_t dustDoneSpecks = 0;
+    DustSpeckIndex dustIndex;    // kept while there is dust
     int16_t timerLeft = TIMER_IDLE;  // countdown seconds left, 0..TIMER_RUNNING_MAX, or a TIMER_ state
     int32_t timerEnd = 0;        // the clock's time at which the running countdown ends
     int16_t timerMinutes = 0;    // the running countdown's length, minutes, for its message

@@ -7,3 +7,5 @@
 void RestartDust();
 // Draws the next speck of the current pass and counts it.
 void DrawDustSpeck(HWND hwnd);
+// Whether the face still shows the last pass in full wherever nothing was drawn over since.
+bool FaceHoldsLastDustPass();

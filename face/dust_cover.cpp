@@ -62,6 +62,13 @@ void NoteHandDrawn(FacePoint point, int16_t lineOnly, float lengthFactor, float 
     for (int i = 1; i < hand.count; ++i) MarkLine(hand.points[i - 1], hand.points[i], reach);
 }
 
+bool BoxDrawnOver(const RECT& box) {
+    const DustCover& cover = clockState.dustDrawnOver;
+    if (cover.whole) return true;
+    if (box.left >= box.right || box.top >= box.bottom) return false;
+    return MeetsDustCover(cover, box.left, box.top, box.right - 1, box.bottom - 1);
+}
+
 void ResetDustCover(DustCover& cover, int16_t width, int16_t height) {
     cover.whole = false;
     cover.width = std::max<int16_t>(width, 0);

@@ -15,6 +15,10 @@ void NoteBoxDrawn(const RECT& box);
 // A hand drawn with a pen this many pixels wide, as DrawHand draws it.
 void NoteHandDrawn(FacePoint point, int16_t lineOnly, float lengthFactor, float widthFactor, int penWidth);
 
+// Whether anything may have been drawn over a box (right and bottom edges excluded) since the
+// current pass of the dust began.
+bool BoxDrawnOver(const RECT& box);
+
 // An empty cover of the client area, cells sized for it.
 void ResetDustCover(DustCover& cover, int16_t width, int16_t height);
 // Whether a speck's bounding box (inclusive, face-centre pixels) meets the cover.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "clock/state.h"
+#include "face/dust.h"
 #include "face/dust_cover.h"
 #include "face/geometry.h"
 #include "face/readouts.h"
@@ -109,29 +110,37 @@ void DrawIconFrame(HDC hdc, int halfWidth, int halfHeight) {
     Rectangle(hdc, 1 - halfWidth, 1 - halfHeight, halfWidth - 1, halfHeight - 1);
 }
 
-void DrawMinuteMarks(HDC hdc) {
+// A mark drawn again. Where nothing was drawn over it since the last pass of the dust, the
+// face still shows it as drawn, with its specks: drawing it would only take those away for
+// the dust to draw them back.
+void PaintMark(HDC hdc, bool keepStanding, int left, int top, int right, int bottom) {
+    if (keepStanding && !BoxDrawnOver({left, top, right, bottom})) return;
+    PaintBox(hdc, left, top, right, bottom);
+}
+
+void DrawMinuteMarks(HDC hdc, bool keepStanding) {
     const int m = faceGeometry.minuteMarkHalf;
     for (int i = 0; i < FACE_POINTS; ++i) {
         if (i % 5 == 0) continue;
         const FacePoint p = faceGeometry.points[i];
-        PaintBox(hdc, p.x - m, p.y - m, p.x + m, p.y + m);
+        PaintMark(hdc, keepStanding, p.x - m, p.y - m, p.x + m, p.y + m);
     }
 }
 
 // The marks at 12, 3, 6 and 9 reach toward the centre and form the long bars. d is 1, or 0
 // while minimised.
-void DrawHourMarks(HDC hdc, int d) {
+void DrawHourMarks(HDC hdc, int d, bool keepStanding) {
     const int L = faceGeometry.cardinalLength;
     const int T = faceGeometry.hourMarkHalf;
     for (int i = 0; i < FACE_POINTS; i += 5) {
         const int x = faceGeometry.points[i].x;
         const int y = faceGeometry.points[i].y;
         switch (i) {
-        case 0: PaintBox(hdc, x - T, y - T, x + T + d, y + L); break;
-        case 15: PaintBox(hdc, x - L, y - T, x + T + d, y + T + d); break;
-        case 30: PaintBox(hdc, x - T, y - L, x + T + d, y + T + d); break;
-        case 45: PaintBox(hdc, x - T, y - T, x + L, y + T + d); break;
-        default: PaintBox(hdc, x - T, y - T, x + T + d, y + T + d); break;
+        case 0: PaintMark(hdc, keepStanding, x - T, y - T, x + T + d, y + L); break;
+        case 15: PaintMark(hdc, keepStanding, x - L, y - T, x + T + d, y + T + d); break;
+        case 30: PaintMark(hdc, keepStanding, x - T, y - L, x + T + d, y + T + d); break;
+        case 45: PaintMark(hdc, keepStanding, x - T, y - T, x + L, y + T + d); break;
+        default: PaintMark(hdc, keepStanding, x - T, y - T, x + T + d, y + T + d); break;
         }
     }
 }
@@ -141,6 +150,8 @@ void RedrawFace(const FacePaint& paint, const WorkingColors& colors, const TickG
     const ClockState& c = clockState;
     const HDC hdc = paint.hdc;
     const bool small = g.smallFace;
+    // Asked before anything is drawn: the face shows the last dust pass as it left it.
+    const bool marksStand = !paint.isPaint && c.adjustMode == ADJUST_CLOSED && FaceHoldsLastDustPass();
     PaintOverOldHands(hdc, small, small ? g.w85 : ERASING_PEN_WIDTH);
     if (!small) ClearReadoutBoxes(hdc);
     const bool minimized = IsIconic(paint.hwnd);
@@ -148,10 +159,10 @@ void RedrawFace(const FacePaint& paint, const WorkingColors& colors, const TickG
     Replace(hdc, CreatePen(PS_SOLID, 1, colors.dial));
     if (!small) {
         Replace(hdc, CreateSolidBrush(colors.dial));
-        DrawMinuteMarks(hdc);
+        DrawMinuteMarks(hdc, marksStand);
     }
     Replace(hdc, CreateSolidBrush(colors.dial5));
-    DrawHourMarks(hdc, minimized ? 0 : 1);
+    DrawHourMarks(hdc, minimized ? 0 : 1, marksStand);
     Replace(hdc, CreatePen(PS_SOLID, small ? g.w85 : 1, colors.hand));
     PaintHourHand(hdc, c.hourPos, small, small ? g.w85 : 1);
     Replace(hdc, CreatePen(PS_SOLID, small ? g.w60 : 1, colors.hand));

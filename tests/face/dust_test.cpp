@@ -12,6 +12,7 @@
 #include "clock/state.h"
 #include "platform/gdi/objects.h"
 #include "platform/runtime.h"
+#include "res/names.h"
 #include "tests/support/client_pixels.h"
 #include "tests/support/program_run.h"
 
@@ -233,6 +234,22 @@ TEST_F(Dust, ANewMinuteDrawsAgainOnlyTheSpecksItDrewOver) {
     for (uint32_t p : face.pixels) kept += (p & 0xFFFFFF) == 0xFF00FF;
     EXPECT_GT(kept, marked / 2) << "specks away from what the minute drew are not drawn again";
     EXPECT_LT(kept, marked) << "specks on the marks and hands are";
+}
+
+// The index of the series, made for the first restoring pass, goes with the dust: a wiped face
+// keeps nothing of it.
+TEST_F(Dust, AWipeLetsTheIndexOfTheSpecksGo) {
+    write_settings(environment_, 3000, 12345);
+    ProgramRun run(run_clock);
+    while (clockState.second != 58) run.advance_seconds(1);
+    run.advance_seconds(3);  // a new minute and its pass
+    ASSERT_EQ(clockState.specksDrawn, clockState.gomi + 1);
+    EXPECT_GE(clockState.dustIndex.states.size(), 3000u);
+    PostMessage(clock_window(), WM_COMMAND, CMD_WIPE, 0);
+    run.settle();
+    EXPECT_EQ(clockState.gomi, 0);
+    EXPECT_TRUE(clockState.dustIndex.states.empty());
+    EXPECT_TRUE(clockState.dustIndex.tileSpecks.empty());
 }
 
 }  // namespace
