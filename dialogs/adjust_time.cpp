@@ -58,7 +58,7 @@ void OpenAdjustTime(HWND dialog) {
 
 BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
     ClockState& c = clockState;
-    // 1. Up is later, down is earlier; nothing else counts.
+    // Up is later, down is earlier; nothing else counts.
     int direction = 0;
     if (code == SB_LINEUP || code == SB_PAGEUP) {
         direction = 1;
@@ -67,9 +67,9 @@ BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
     } else {
         return FALSE;
     }
-    // 2.
+    // Marked changed, so that the next tick paints the new time once.
     c.adjustMode = ADJUST_CHANGED;
-    // 3 to 5. A stopped clock moves its stop time, a running one its offset, within the range.
+    // A stopped clock moves its stop time, a running one its offset, within the range.
     const int64_t step = static_cast<int64_t>(direction) * StepOfControl(GetDlgCtrlID(scrollBar));
     if (step != 0) {
         if (c.neji == 0) {
@@ -78,7 +78,7 @@ BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
             c.defTime = static_cast<int32_t>(c.defTime + step);
         }
     }
-    // 6. Repainted even when the step was refused.
+    // Repainted even when the step was refused.
     RefreshClockWindow(dialog, FALSE);
     return TRUE;
 }
@@ -98,15 +98,15 @@ void SetToComputerClock(HWND dialog) {
 
 void ConfirmAdjustTime(HWND dialog) {
     ClockState& c = clockState;
-    // 1.
+    // The dialog closes first.
     EndDialog(dialog, DIALOG_RESULT);
-    // 2. The reserve comes back, which also ends a pause.
+    // The reserve comes back, which also ends a pause.
     c.neji = adjustDialog.neji;
     c.adjustMode = ADJUST_CLOSED;
-    // 3, 4. The alarms follow the new time, so none passed over sounds.
+    // The alarms follow the new time, so none passed over sounds.
     c.clockTime = ClockTimeFrom(GetComputerTime(), c.defTime);
     for (int i = 0; i < ALARM_COUNT; ++i) c.alarms[i].next = NextAlarmTime(i);
-    // 5, 6.
+    // The new time and the alarms are saved, and the face shows them.
     SaveWindowSettings();
     SaveAlarmSettings();
     RefreshClockWindow(dialog, FALSE);
