@@ -9,12 +9,12 @@
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
 #include "events/alarm_time.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int SET_TO_COMPUTER_CLOCK = 77;
-constexpr int PAUSE = 78;
+using namespace adjust_ids;
 
 // Each arrow pair and its step in seconds.
 struct ArrowStep {
@@ -22,12 +22,12 @@ struct ArrowStep {
     int32_t seconds;
 };
 constexpr ArrowStep ARROW_STEPS[] = {
-    {76, 1},             // "sec"
-    {75, 60},            // "min"
-    {74, 3600},          // "hour"
-    {73, 86400},         // "date"
-    {72, 2592000},       // "mon": 30 days
-    {71, 31104000},      // "year": 12 x 30 days
+    {SECOND_ARROWS, 1},               // "sec"
+    {MINUTE_ARROWS, 60},              // "min"
+    {HOUR_ARROWS, 3600},              // "hour"
+    {DAY_ARROWS, 86400},              // "date"
+    {MONTH_ARROWS, 2592000},          // "mon": 30 days
+    {YEAR_ARROWS, 31104000},          // "year": 12 x 30 days
 };
 
 // What the open dialog keeps for Cancel, and the pause.

@@ -6,13 +6,12 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int GAUGE_CONTROL = 16;
-constexpr int KEY_CONTROL = 15;
-constexpr int WIND_BUTTON = 14;
+using namespace wind_ids;
 
 constexpr int32_t PRESSES_TO_FILL = 100;
 constexpr int KEY_TURN_FRAMES = 15;
