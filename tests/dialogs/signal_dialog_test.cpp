@@ -11,7 +11,8 @@ using sound_dialogs::SoundDialogs;
 
 using namespace signal_ids;
 
-constexpr int SIGNAL_ON = SIGNAL_ON_BOX, HALF_HOUR = HALF_HOUR_BOX, ONCE = ONCE_PATTERN, FROM_3_BEFORE_A = EARLY_PATTERN;
+constexpr int SIGNAL_ON = SIGNAL_ON_BOX, HALF_HOUR = HALF_HOUR_BOX;
+constexpr int ONCE = ONCE_PATTERN, FROM_3_BEFORE_A = EARLY_PATTERN;
 constexpr int PATH_A = SOUND_A_FIELD, PATH_B = SOUND_B_FIELD;
 
 class SignalDialog : public SoundDialogs {
