@@ -102,41 +102,41 @@ int RunMessageLoop(HWND hwnd) {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
-    // 1, 2. The class, once for all instances, and the instance.
+    // The class, registered by the first instance only, and this instance kept.
     if (!previous && !RegisterClockClass(instance)) return EndStart("cannot register the clock's window class");
     clockState.appInstance = instance;
-    // 3 to 6. Random generator, settings, face points, readout font.
+    // Random generator, settings, face points and readout font, before any window needs them.
     SeedRandom(1);
     LoadWindowSettings();
     LoadAlarmSettings();
     BuildFacePoints();
     PrepareReadoutFont();
-    // 7. The clock window at the saved rectangle, brought onto this screen.
+    // The clock window at the saved rectangle, brought onto this screen.
     FitSavedRectangle();
     HWND hwnd = CreateWindow(CLOCK_CLASS, CLOCK_TITLE, FRAME_STYLE_STANDARD, clockState.xPosi, clockState.yPosi,
                              clockState.xSize, clockState.ySize, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return EndStart("cannot create the clock window");
-    // 8. The one-second timer.
+    // The one-second timer that drives every tick.
     if (!SetTimer(hwnd, CLOCK_TIMER_ID, CLOCK_TIMER_PERIOD, nullptr)) {
         MessageBox(hwnd, "Too many clocks or timers !", CLOCK_TITLE, MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
-    // 9. The system menu's additions.
+    // The system menu's additions.
     ExtendSystemMenu(hwnd);
-    // 10. A minimised start shows the standard frame.
+    // A minimised start shows the standard frame.
     if (show == SW_SHOWMINNOACTIVE) {
         clockState.showState = SHOW_STATE_MINIMIZED;
         clockState.frameStyle = FRAME_STANDARD;
     }
-    // 11. The saved frame style.
+    // The saved frame style.
     if (clockState.frameStyle == FRAME_SIZING_BORDER) {
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_BORDER));
     } else if (clockState.frameStyle != FRAME_STANDARD) {
         SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(FRAME_STYLE_NONE));
     }
-    // 12. Always on top or not, with the frame recomputed.
+    // Always on top or not, with the frame recomputed.
     SetWindowPos(hwnd, clockState.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_RECOMPUTE_FRAME);
-    // 13, 14. Show it as saved, paint at once, and run.
+    // Show it as saved, paint at once, and run.
     ShowClockWindow(hwnd, show);
     return RunMessageLoop(hwnd);
 }

@@ -9,12 +9,12 @@
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
 #include "events/alarm_time.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int SET_TO_COMPUTER_CLOCK = 77;
-constexpr int PAUSE = 78;
+using namespace adjust_ids;
 
 // Each arrow pair and its step in seconds.
 struct ArrowStep {
@@ -22,12 +22,12 @@ struct ArrowStep {
     int32_t seconds;
 };
 constexpr ArrowStep ARROW_STEPS[] = {
-    {76, 1},             // "sec"
-    {75, 60},            // "min"
-    {74, 3600},          // "hour"
-    {73, 86400},         // "date"
-    {72, 2592000},       // "mon": 30 days
-    {71, 31104000},      // "year": 12 x 30 days
+    {SECOND_ARROWS, 1},               // "sec"
+    {MINUTE_ARROWS, 60},              // "min"
+    {HOUR_ARROWS, 3600},              // "hour"
+    {DAY_ARROWS, 86400},              // "date"
+    {MONTH_ARROWS, 2592000},          // "mon": 30 days
+    {YEAR_ARROWS, 31104000},          // "year": 12 x 30 days
 };
 
 // What the open dialog keeps for Cancel, and the pause.
@@ -58,7 +58,7 @@ void OpenAdjustTime(HWND dialog) {
 
 BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
     ClockState& c = clockState;
-    // 1. Up is later, down is earlier; nothing else counts.
+    // Up is later, down is earlier; nothing else counts.
     int direction = 0;
     if (code == SB_LINEUP || code == SB_PAGEUP) {
         direction = 1;
@@ -67,9 +67,9 @@ BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
     } else {
         return FALSE;
     }
-    // 2.
+    // Marked changed, so that the next tick paints the new time once.
     c.adjustMode = ADJUST_CHANGED;
-    // 3 to 5. A stopped clock moves its stop time, a running one its offset, within the range.
+    // A stopped clock moves its stop time, a running one its offset, within the range.
     const int64_t step = static_cast<int64_t>(direction) * StepOfControl(GetDlgCtrlID(scrollBar));
     if (step != 0) {
         if (c.neji == 0) {
@@ -78,7 +78,7 @@ BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
             c.defTime = static_cast<int32_t>(c.defTime + step);
         }
     }
-    // 6. Repainted even when the step was refused.
+    // Repainted even when the step was refused.
     RefreshClockWindow(dialog, FALSE);
     return TRUE;
 }
@@ -98,15 +98,15 @@ void SetToComputerClock(HWND dialog) {
 
 void ConfirmAdjustTime(HWND dialog) {
     ClockState& c = clockState;
-    // 1.
+    // The dialog closes first.
     EndDialog(dialog, DIALOG_RESULT);
-    // 2. The reserve comes back, which also ends a pause.
+    // The reserve comes back, which also ends a pause.
     c.neji = adjustDialog.neji;
     c.adjustMode = ADJUST_CLOSED;
-    // 3, 4. The alarms follow the new time, so none passed over sounds.
+    // The alarms follow the new time, so none passed over sounds.
     c.clockTime = ClockTimeFrom(GetComputerTime(), c.defTime);
     for (int i = 0; i < ALARM_COUNT; ++i) c.alarms[i].next = NextAlarmTime(i);
-    // 5, 6.
+    // The new time and the alarms are saved, and the face shows them.
     SaveWindowSettings();
     SaveAlarmSettings();
     RefreshClockWindow(dialog, FALSE);

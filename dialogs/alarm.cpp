@@ -8,24 +8,12 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/wav_browse.h"
 #include "events/alarm_time.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int LABEL = 110;
-constexpr int CHOOSER = 111;
-constexpr int ARMED_BOX = 112;
-constexpr int PASSED_BOX = 113;
-constexpr int FIRST_NUMBER = 114;  // month, day, hour, minute
-constexpr int LAST_NUMBER = 117;
-constexpr int MESSAGE_FIELD = 118;
-constexpr int PATH_FIELD = 119;
-constexpr int FIRST_KIND = 121;
-constexpr int LAST_KIND = 123;
-constexpr int SUNDAY_BOX = 131;
-constexpr int SATURDAY_BOX = 137;
-constexpr int BROWSE_BUTTON = 91;
-constexpr int TEST_BUTTON = 93;
+using namespace alarm_ids;
 constexpr int MESSAGE_LIMIT = 80;
 constexpr int16_t SUNDAY_BIT = 0x40;
 constexpr COLORREF SUNDAY_RED = RGB(255, 0, 0);

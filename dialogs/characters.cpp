@@ -6,16 +6,11 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "res/ids.h"
 
 namespace {
 
-constexpr int UNDERLINE_BOX = 23;
-constexpr int ITALIC_BOX = 24;
-constexpr int BOLD_BOX = 25;
-constexpr int FIRST_DATE_STYLE = 201;
-constexpr int LAST_DATE_STYLE = 205;
-constexpr int FIRST_TIME_STYLE = 211;
-constexpr int LAST_TIME_STYLE = 215;
+using namespace characters_ids;
 
 // The five choices as the dialog found them, for Cancel.
 struct CharacterStyles {

@@ -6,15 +6,12 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int FIRST_SLOT = 41;
-constexpr int LAST_SLOT = 45;
-constexpr int FIRST_LABEL = 51;  // red, green, blue
-constexpr int FIRST_BAR = 54;
-constexpr int FIRST_VALUE = 57;
+using namespace color_ids;
 constexpr int COMPONENTS = 3;
 constexpr int16_t MOST = 255;
 constexpr int16_t PAGE = 15;  // and a line more: a page of 16

@@ -18,7 +18,7 @@ POINT DialogPlacement(int16_t showState, int16_t xPosi, int16_t xSize, const REC
     const int h = dialog.bottom - dialog.top;
     int x = 0;
     int y = 0;
-    // 1. By the clock's show state.
+    // Placed by the clock's show state.
     if (showState == SHOW_STATE_MAXIMIZED) {
         x = screenWidth * 3 / 5;
         y = screenHeight / 2;
@@ -36,10 +36,10 @@ POINT DialogPlacement(int16_t showState, int16_t xPosi, int16_t xSize, const REC
         }
         y = dialog.top;
     }
-    // 2. Not above or left of the margin.
+    // Not above or left of the margin.
     if (x < SCREEN_MARGIN) x = SCREEN_MARGIN;
     if (y < SCREEN_MARGIN) y = SCREEN_MARGIN;
-    // 3. Then not past the far margins, so a dialog larger than the screen keeps its far edge in.
+    // Then not past the far margins, so a dialog larger than the screen keeps its far edge in.
     if (x + w + SCREEN_MARGIN > screenWidth) x = screenWidth - w - SCREEN_MARGIN;
     if (y + h + SCREEN_MARGIN > screenHeight) y = screenHeight - h - SCREEN_MARGIN;
     return {x, y};
@@ -50,7 +50,7 @@ void PlaceDialog(HWND dialog) {
     GetWindowRect(dialog, &r);
     const POINT p = DialogPlacement(clockState.showState, clockState.xPosi, clockState.xSize, r,
                                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    // 4. Moved, its size kept, nothing repainted.
+    // Moved, its size kept, nothing repainted.
     SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }
 

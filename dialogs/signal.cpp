@@ -6,20 +6,12 @@
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/wav_browse.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int SIGNAL_ON_BOX = 101;
-constexpr int HALF_HOUR_BOX = 102;
-constexpr int FIRST_PATTERN = 103;
-constexpr int LAST_PATTERN = 106;
-constexpr int SOUND_A_FIELD = 107;
-constexpr int SOUND_B_FIELD = 108;
-constexpr int BROWSE_A = 91;
-constexpr int BROWSE_B = 92;
-constexpr int TEST_A = 93;
-constexpr int TEST_B = 94;
+using namespace signal_ids;
 
 struct SignalWork {
     int16_t signalOn = 0;

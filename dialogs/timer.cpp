@@ -6,18 +6,12 @@
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/wav_browse.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int QUICK_1 = 151;
-constexpr int QUICK_10 = 154;
-constexpr int MINUTES_FIELD = 155;
-constexpr int START_BUTTON = 156;
-constexpr int STOP_BUTTON = 157;
-constexpr int PATH_FIELD = 158;
-constexpr int BROWSE_BUTTON = 91;
-constexpr int TEST_BUTTON = 93;
+using namespace timer_ids;
 constexpr int16_t QUICK_MINUTES[] = {1, 3, 5, 10};
 constexpr int16_t MOST_MINUTES = 99;
 

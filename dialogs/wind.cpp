@@ -6,13 +6,12 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 
 namespace {
 
-constexpr int GAUGE_CONTROL = 16;
-constexpr int KEY_CONTROL = 15;
-constexpr int WIND_BUTTON = 14;
+using namespace wind_ids;
 
 constexpr int32_t PRESSES_TO_FILL = 100;
 constexpr int KEY_TURN_FRAMES = 15;
@@ -53,17 +52,17 @@ void DrawBlade(HDC hdc, POINT end) {
 
 void WindOnce() {
     ClockState& c = clockState;
-    // 1, 2. A hundredth of the capacity, never past it (formed wide: a reserve read from an
+    // A hundredth of the capacity, never past it (formed wide: a reserve read from an
     // edited settings file may stand anywhere until the next tick caps it).
     const int64_t wound = static_cast<int64_t>(c.neji) + c.nejiCapacity / PRESSES_TO_FILL;
     if (wound > c.nejiCapacity) {
         c.neji = c.nejiCapacity;
     } else {
         c.neji = static_cast<int32_t>(wound);
-        // 3.
+        // The key turns and the gauge rises only while the spring takes more.
         RedrawWindControls(windDialog.key, windDialog.gauge, true);
     }
-    // 4.
+    // Remembered, so that closing the dialog saves the wound reserve.
     windDialog.wound = true;
 }
 
@@ -85,7 +84,7 @@ void RedrawWindControls(HWND key, HWND gauge, bool animate) {
 
 void DrawWindKey(HWND key, bool animate) {
     ClockState& c = clockState;
-    // 1, 2.
+    // Isotropic units centred on the key, y upward, KEY_EXTENT to each edge.
     RECT r;
     GetClientRect(key, &r);
     const int width = r.right - r.left;
@@ -95,17 +94,17 @@ void DrawWindKey(HWND key, bool animate) {
     SetWindowExt(hdc, KEY_EXTENT, KEY_EXTENT);
     SetViewportExt(hdc, width / 2, -height / 2);
     SetViewportOrg(hdc, width / 2, height / 2);
-    // 3. The face.
+    // The face.
     HBRUSH faceBrush = CreateSolidBrush(KEY_FACE_COLOR);
     HBRUSH previousBrush = SelectObject(hdc, faceBrush);
     Ellipse(hdc, -KEY_EXTENT, -KEY_EXTENT, KEY_EXTENT, KEY_EXTENT);
-    // 4, 5. The blade, inverted in so that drawing it again takes it away.
+    // The blade, inverted in so that drawing it again takes it away.
     HPEN bladePen = CreatePen(PS_INSIDEFRAME, BLADE_WIDTH, BLADE_COLOR);
     HPEN previousPen = SelectObject(hdc, bladePen);
     SetROP2(hdc, R2_NOTXORPEN);
     POINT end = BladeEnd(c.windAngle);
     DrawBlade(hdc, end);
-    // 6. The turn, each frame on the screen one display refresh after the last.
+    // The turn, each frame on the screen one display refresh after the last.
     if (c.neji != c.nejiCapacity && animate) {
         for (int frame = 0; frame < KEY_TURN_FRAMES; ++frame) {
             c.windAngle = static_cast<int16_t>((c.windAngle + KEY_TURN_STEP) % 360);
@@ -116,18 +115,18 @@ void DrawWindKey(HWND key, bool animate) {
             DwmFlush();
         }
     }
-    // 7. The hub.
+    // The hub.
     HBRUSH hubBrush = CreateSolidBrush(RGB(0, 0, 0));
     HPEN rimPen = CreatePen(PS_INSIDEFRAME, HUB_RIM_WIDTH, DARK_RED);
     SelectObject(hdc, hubBrush);
     SelectObject(hdc, rimPen);
     SetROP2(hdc, R2_COPYPEN);
     Ellipse(hdc, -HUB_RADIUS, -HUB_RADIUS, HUB_RADIUS, HUB_RADIUS);
-    // 8. The two rings.
+    // The two rings.
     SelectObject(hdc, HBRUSH(GetStockObject(NULL_BRUSH)));
     Ellipse(hdc, -OUTER_RING_RADIUS, -OUTER_RING_RADIUS, OUTER_RING_RADIUS, OUTER_RING_RADIUS);
     Ellipse(hdc, -INNER_RING_RADIUS, -INNER_RING_RADIUS, INNER_RING_RADIUS, INNER_RING_RADIUS);
-    // 9.
+    // The context's own pen and brush back, ours deleted.
     SelectObject(hdc, previousPen);
     SelectObject(hdc, previousBrush);
     DeleteObject(bladePen);
@@ -139,18 +138,18 @@ void DrawWindKey(HWND key, bool animate) {
 
 void DrawWindGauge(HWND gauge) {
     const ClockState& c = clockState;
-    // 1. The outline.
+    // The outline.
     RECT r;
     GetClientRect(gauge, &r);
     HDC hdc = GetDC(gauge);
     HBRUSH previousBrush = SelectObject(hdc, HBRUSH(GetStockObject(NULL_BRUSH)));
     Rectangle(hdc, r.left, r.top, r.right, r.bottom);
-    // 2. The column: the reserve's share of the height, the product formed at 64 bits.
+    // The column: the reserve's share of the height, the product formed at 64 bits.
     HBRUSH columnBrush = CreateSolidBrush(DARK_RED);
     SelectObject(hdc, columnBrush);
     const int fill = static_cast<int>(static_cast<int64_t>(r.bottom - r.top) * c.neji / c.nejiCapacity);
     Rectangle(hdc, r.left, r.bottom, r.right, r.bottom - fill);
-    // 3.
+    // The context's own brush back, ours deleted.
     SelectObject(hdc, previousBrush);
     DeleteObject(columnBrush);
     ReleaseDC(gauge, hdc);

@@ -77,19 +77,20 @@ struct DueMinute {
     bool wholeOffset = false;   // the zone's offset at the clock's time is whole minutes
 };
 
-// Steps 1 to 8 below; skipToday takes the next day instead of the clock's own.
+// The alarm's next due minute from the clock's time; skipToday takes the next day instead
+// of the clock's own.
 DueMinute ComputeDueMinute(int index, bool skipToday) {
     const AlarmEntry& alarm = clockState.alarms[index];
     DueMinute result;
 
-    // 1. The calendar fields of the clock's time, to the whole minute.
+    // The calendar fields of the clock's time, to the whole minute.
     const time_t now = clockState.clockTime;
     tm fields{};
     localtime_r(&now, &fields);
     result.wholeOffset = fields.tm_gmtoff % 60 == 0;
     fields.tm_sec = 0;
 
-    // 2-4. The alarm's time of day today, or tomorrow when it is not later than this minute.
+    // The alarm's time of day today, or tomorrow when it is not later than this minute.
     int hour = fields.tm_hour;
     if (fields.tm_min >= alarm.minute) ++hour;
     result.today = !(alarm.hour < hour || skipToday);
@@ -101,7 +102,7 @@ DueMinute ComputeDueMinute(int index, bool skipToday) {
     fields.tm_hour = alarm.hour;
 
     if (alarm.type == 0) {
-        // 5. On its date: the day this month or next, the month this year or next.
+        // On its date: the day this month or next, the month this year or next.
         if (alarm.day < fields.tm_mday) ++fields.tm_mon;
         fields.tm_mday = alarm.day;
         if (alarm.month > 0) {
@@ -109,7 +110,7 @@ DueMinute ComputeDueMinute(int index, bool skipToday) {
             fields.tm_mon = alarm.month - 1;
         }
     } else if (alarm.type == 1) {
-        // 6. On the first selected weekday from the candidate day; none selected stops at 8.
+        // On the first selected weekday from the candidate day; none selected stops eight days on.
         int bit = SUNDAY_BIT >> (fields.tm_wday % 7);
         int count = 0;
         while (!(alarm.week & bit) && count <= 7) {
@@ -119,7 +120,7 @@ DueMinute ComputeDueMinute(int index, bool skipToday) {
         fields.tm_mday += count;
     }
 
-    // 8. The fields are normalised as the calendar carries them; the alarm's time of day is
+    // The fields are normalised as the calendar carries them; the alarm's time of day is
     // the wall time of its own day, whatever the zone's offset there.
     const time_t due = FirstMomentShowing(fields);
     const long long minutes = static_cast<long long>(due) / 60;

@@ -45,13 +45,13 @@ void ComposeDateText(const AlarmEntry& alarm, char* text) {
 
 void ComposeAlarmText(int index, char* text, char* caption) {
     const AlarmEntry& alarm = clockState.alarms[index];
-    // 1. The time of day.
+    // The time of day.
     char timeText[16] = "";
     if (alarm.hour >= 0 && alarm.minute >= 0) wsprintf(timeText, "%d:%02d", alarm.hour, alarm.minute);
-    // 2. The date.
+    // The date.
     char dateText[32];
     ComposeDateText(alarm, dateText);
-    // 3, 4. The message, its own text on a second line, and the caption.
+    // The message, its own text on a second line, and the caption.
     wsprintf(text, "It's %s%s.%s%s", timeText, dateText, alarm.mes[0] ? "\n" : "", alarm.mes);
     wsprintf(caption, "%s - Alarm<%d>", PRODUCT_NAME, index + 1);
 }
@@ -60,19 +60,19 @@ void CheckAlarms(HWND hwnd) {
     uint64_t zone = TimeZoneKey();
     for (int i = 0; i < ALARM_COUNT; ++i) {
         AlarmEntry& alarm = clockState.alarms[i];
-        // 1. Due in this minute, or passed with the passed-alarms bit.
+        // Due in this minute, or passed with the passed-alarms bit.
         const int32_t currentMinute = clockState.clockTime / 60;
         if (IsDue(i, currentMinute)) {
             char text[ALARM_TEXT_SIZE];
             char caption[ALARM_CAPTION_SIZE];
             ComposeAlarmText(i, text, caption);
-            // 2.5. Moved on before the box, which the next ticks run under.
+            // Moved on before the box, which the next ticks run under.
             alarm.next = KeptNextAlarmTime(i, zone);
             PlayEventSound(alarm.wav);
             MessageBox(hwnd, text, caption, MB_ICONINFORMATION | MB_OK);
             zone = TimeZoneKey();  // the box may have run over a change of the zone
         }
-        // 3. Every alarm's due minute follows the clock; it is computed again only when the
+        // Every alarm's due minute follows the clock; it is computed again only when the
         // alarm, the clock's minute or the zone has changed.
         alarm.next = KeptNextAlarmTime(i, zone);
     }

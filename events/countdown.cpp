@@ -6,7 +6,7 @@
 
 void CountDownTimer() {
     ClockState& c = clockState;
-    // 1. Seconds left. The difference is taken whole, so a clock set back by more than a
+    // Seconds left. The difference is taken whole, so a clock set back by more than a
     // 16-bit count cannot wrap into the running range or onto a state value.
     if (c.timerLeft <= TIMER_RUNNING_MAX) {
         const int64_t left = static_cast<int64_t>(c.timerEnd) - c.clockTime;
@@ -18,7 +18,7 @@ void CountDownTimer() {
             c.timerLeft = static_cast<int16_t>(left);
         }
     }
-    // 2. A stopped countdown is cleared from the face by this tick's full repaint.
+    // A stopped countdown is cleared from the face by this tick's full repaint.
     if (c.timerLeft == TIMER_STOPPED) c.timerLeft = TIMER_IDLE;
 }
 
@@ -26,16 +26,16 @@ void FinishTimer(HWND hwnd) {
     ClockState& c = clockState;
     const int16_t earliest = static_cast<int16_t>(-60 * c.timerMinutes);
     if (c.timerLeft > 0 || c.timerLeft < earliest) return;
-    // 1, 2. The announcement.
+    // The announcement.
     char text[64];
     char caption[32];
     wsprintf(text, "%d minutes have elapsed.", c.timerMinutes);
     wsprintf(caption, "%s - Timer", PRODUCT_NAME);
-    // 3. Ringing keeps the ticks under the box from counting or announcing again.
+    // Ringing keeps the ticks under the box from counting or announcing again.
     c.timerLeft = TIMER_RINGING;
-    // 4, 5. The sound starts, then the box waits for the user.
+    // The sound starts, then the box waits for the user.
     PlayEventSound(c.timerWav);
     MessageBox(hwnd, text, caption, MB_ICONINFORMATION | MB_OK);
-    // 6. The next tick repaints the face without the readout.
+    // The next tick repaints the face without the readout.
     c.timerLeft = TIMER_STOPPED;
 }

@@ -16,7 +16,7 @@ constexpr int16_t PATTERN_EARLY = 3;      // one A at second 57 of minute 59 onl
 void ScheduleSignals(bool isPaint) {
     ClockState& c = clockState;
     if (c.signalOn == 0 || isPaint) return;
-    // 1. The top of the hour: the dial hour changed (the first tick's -1 counts as hour 0)
+    // The top of the hour: the dial hour changed (the first tick's -1 counts as hour 0)
     // and it is minute 0. Requests are set, never added to.
     if (c.hourPos / 5 != c.prevHourPos / 5 && c.minute == 0) {
         if (c.signalN == PATTERN_ONCE || c.signalN == PATTERN_RUN_UP) {
@@ -26,26 +26,26 @@ void ScheduleSignals(bool isPaint) {
             c.pendingSignalA = dialHour == 0 ? 12 : dialHour;
         }
     }
-    // 2. The half hour.
+    // The half hour.
     if (c.signalOn30 != 0 && c.second == 0 && c.minute == 30) c.pendingSignalB = 1;
-    // 3, 4. The run-ups in the last seconds of the hour.
+    // The run-ups in the last seconds of the hour.
     if (c.signalN == PATTERN_RUN_UP && c.minute == 59 && c.second >= 57 && c.second <= 59) c.pendingSignalB = 1;
     if (c.signalN == PATTERN_EARLY && c.minute == 59 && c.second == 57) c.pendingSignalA = 1;
 }
 
 bool PlayPendingSignal(bool isPaint) {
     ClockState& c = clockState;
-    // 1. A first, and nothing else in this tick.
+    // A first, and nothing else in this tick.
     if (c.pendingSignalA != 0) {
         PlayEventSound(c.signalWav);
         --c.pendingSignalA;
         return false;
     }
-    // 2. Then B.
+    // Then B.
     if (c.pendingSignalB != 0) {
         PlayEventSound(c.signalWav3);
         --c.pendingSignalB;
     }
-    // 3. Pattern 3 leaves the alarms out at the top of the hour.
+    // The early pattern leaves the alarms out at the top of the hour.
     return !(c.signalOn != 0 && c.signalN == PATTERN_EARLY && !isPaint && c.minute == 0 && c.second == 0);
 }

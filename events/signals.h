@@ -7,5 +7,5 @@
 void ScheduleSignals(bool isPaint);
 
 // Plays at most one pending sound. False when the rest of the tick (the alarms) waits: a
-// signal A played, or pattern 3's top of the hour on a timer call.
+// signal A played, or the early pattern's top of the hour on a timer call.
 bool PlayPendingSignal(bool isPaint);

@@ -1,7 +1,7 @@
 // The painting steps of the tick. They paint incrementally: an ordinary second inverts the
 // old second hand away and the new one in; a new minute paints the old hands over and draws
 // marks and hands again over a face that is not cleared; a paint message clears it first.
-// Device pixels; after step 8 the origin is the face centre, y downward.
+// Device pixels; once the viewport is set the origin is the face centre, y downward.
 #include "face/paint.h"
 
 #include <algorithm>
@@ -72,7 +72,7 @@ void NoteTextDrawn(const RECT& box) {
     NoteBoxDrawn({box.left - side, box.top - 2, box.right + side, box.bottom + 2});
 }
 
-// 10.1: the old hands painted over with the erasing pen, drawn exactly as they were drawn.
+// The old hands painted over with the erasing pen, drawn exactly as they were drawn.
 void PaintOverOldHands(HDC hdc, bool small, int penWidth) {
     const ClockState& c = clockState;
     if (c.prevHourPos == -1) return;
@@ -89,7 +89,7 @@ void ClearBox(HDC hdc, RECT box, const RECT& lastLine) {
     PaintBox(hdc, box.left, box.top, box.right, box.bottom);
 }
 
-// 10.2: the readout boxes, each cleared only when its value changed.
+// The readout boxes, each cleared only when its value changed.
 void ClearReadoutBoxes(HDC hdc) {
     const ClockState& c = clockState;
     if (c.dateStyle != 0 && (c.year != c.prevYear || c.month != c.prevMonth || c.day != c.prevDay)) {
@@ -102,7 +102,7 @@ void ClearReadoutBoxes(HDC hdc) {
     }
 }
 
-// 10.3: a minimised clock's icon area, cleared and framed black outside, cyan inside.
+// A minimised clock's icon area, cleared and framed black outside, cyan inside.
 void DrawIconFrame(HDC hdc, int halfWidth, int halfHeight) {
     Replace(hdc, CreatePen(PS_SOLID, 1, ICON_OUTER_FRAME));
     PaintBox(hdc, -halfWidth, -halfHeight, halfWidth, halfHeight);
@@ -145,7 +145,7 @@ void DrawHourMarks(HDC hdc, int d, bool keepStanding) {
     }
 }
 
-// 10.1 to 10.9, the face drawn again over what the last tick left.
+// The face drawn again over what the last tick left.
 void RedrawFace(const FacePaint& paint, const WorkingColors& colors, const TickGeometry& g) {
     const ClockState& c = clockState;
     const HDC hdc = paint.hdc;
@@ -201,16 +201,16 @@ FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool i
     FacePaint paint;
     paint.hwnd = hwnd;
     paint.isPaint = isPaint;
-    // 1. The context.
+    // The context: the paint message's, or the window's for a timer tick.
     HDC hdc = isPaint ? BeginPaint(hwnd, &paint.ps) : GetDC(hwnd);
     paint.hdc = hdc;
-    // 2 to 5. Colours, the background brush and the erasing pen, copy mode.
+    // Colours, the background brush and the erasing pen, copy mode.
     const WorkingColors colors = BuildWorkingColors();
     paint.readoutColors = {colors.background, colors.character};
     paint.previousBrush = SelectObject(hdc, CreateSolidBrush(colors.background));
     paint.previousPen = SelectObject(hdc, CreatePen(PS_INSIDEFRAME, small ? g.w85 : ERASING_PEN_WIDTH, colors.background));
     SetROP2(hdc, R2_COPYPEN);
-    // 6, 7. A full clear on a paint message and after a countdown's message was dismissed;
+    // A full clear on a paint message and after a countdown's message was dismissed;
     // the class brush follows the face colour so that the platform's own erase matches.
     const bool fullRedraw = c.timerLeft == TIMER_STOPPED;
     // The platform's erase or the clear below may take every speck away.
@@ -220,20 +220,20 @@ FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool i
         DeleteObject(HBRUSH(SetClassWord(hwnd, GCW_HBRBACKGROUND, classBrush.value)));
         Rectangle(hdc, 0, 0, clientWidth, clientHeight);
     }
-    // An erased face, by the platform or by step 7, shows no countdown readout any more.
+    // An erased face, by the platform or by the clear above, shows no countdown readout any more.
     if ((isPaint && c.adjustMode != ADJUST_CHANGED) || ((isPaint || fullRedraw) && c.adjustMode == ADJUST_CLOSED)) {
         c.timerReadoutBox = RECT{};
     }
-    // 8, 9. Origin at the face centre.
+    // Origin at the face centre.
     paint.halfWidth = clientWidth / 2;
     paint.halfHeight = clientHeight / 2;
     SetViewportOrg(hdc, paint.halfWidth, paint.halfHeight);
     // The minute of the local wall clock: a zone's offset may hold seconds.
     const bool minuteChanged = c.clockMinute != c.prevClockMinute;
     paint.redrawn = isPaint || fullRedraw || minuteChanged;
-    // 10. The face again: old hands over, boxes, frame, marks, hands.
+    // The face again: old hands over, boxes, frame, marks, hands.
     if (paint.redrawn) RedrawFace(paint, colors, g);
-    // 11, 12. The second hand by inversion: the old one out, the new one in.
+    // The second hand by inversion: the old one out, the new one in.
     Replace(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
     SetROP2(hdc, R2_NOTXORPEN);
     if (c.second != c.prevSecond || paint.redrawn) {

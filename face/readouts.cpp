@@ -41,10 +41,10 @@ void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smal
     ClockState& c = clockState;
     c.dateLineBox = RECT{};
     c.timeLineBox = RECT{};
-    // 1.
+    // Text over the face as it stands, no box behind it.
     SetBkColor(hdc, colors.background);
     SetBkMode(hdc, TRANSPARENT);
-    // 2.
+    // The date line, in the readout font, in a face large enough for it.
     HFONT font = nullptr;
     HFONT previous = nullptr;
     if (!smallFace) {
@@ -58,14 +58,14 @@ void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smal
             c.dateLineBox = DrawLine(hdc, date, ALIGN_ABOVE, -Scaled(BOX_INNER_EDGE));
         }
     }
-    // 3. In a small face the time line is made for the title only.
+    // The time line; in a small face the time line is made for the title only.
     if (c.timeStyle != 0) {
         char time[READOUT_SIZE];
         MakeTimeLine(time);
         if (!smallFace) c.timeLineBox = DrawLine(hdc, time, ALIGN_BELOW, Scaled(BOX_INNER_EDGE));
         if (IsIconic(hwnd) && c.timerLeft > TIMER_RUNNING_MAX) SetIconTitle(hwnd, time);
     }
-    // 4.
+    // The context's own font back, ours deleted.
     if (!smallFace) {
         SelectObject(hdc, previous);
         DeleteObject(font);

@@ -19,10 +19,10 @@ struct ReadoutColors {
     COLORREF character;
 };
 
-// Step 10.9 of painting: the date and time lines, in the DC whose origin is the face centre;
+// The face's last layer: the date and time lines, in the DC whose origin is the face centre;
 // a minimised clock without a countdown also puts the time line into its title.
 void DrawFaceReadouts(HWND hwnd, HDC hdc, const ReadoutColors& colors, bool smallFace);
-// Step 17: the countdown in the bottom right corner, or in the title while minimised.
+// The countdown in the bottom right corner, or in the title while minimised.
 void DrawCountdownReadout(HWND hwnd, HDC hdc, const ReadoutColors& colors, int halfWidth, int halfHeight);
 // The minimised window's title: the product name and a readout, wrapped if the user wants.
 void SetIconTitle(HWND hwnd, const char* readout);

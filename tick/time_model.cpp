@@ -43,18 +43,18 @@ void FillCalendarFields() {
 
 void AdvanceClockTime() {
     ClockState& c = clockState;
-    // 1. The computer's time; the wipe time follows it while no dust has been counted.
+    // The computer's time; the wipe time follows it while no dust has been counted.
     const int64_t now = GetComputerTime();
     c.clockTime = ClockTimeFrom(now, 0);
     if (c.gomi == 0) c.clsTime = c.clockTime;
-    // 2. The clock's own offset; a sum past 32 bits comes onto the scale as the wrap would bring it.
+    // The clock's own offset; a sum past 32 bits comes onto the scale as the wrap would bring it.
     c.clockTime = ClockTimeFrom(now, c.defTime);
-    // 3. The spring pays for the clock time elapsed since the last tick.
+    // The spring pays for the clock time elapsed since the last tick.
     int64_t neji = c.neji;
     if (neji != 0 && c.adjustMode == ADJUST_CLOSED) neji -= static_cast<int64_t>(c.clockTime) - c.endTime;
-    // 4. Never more than the spring holds.
+    // Never more than the spring holds.
     if (neji > c.nejiCapacity) neji = c.nejiCapacity;
-    // 5. Run, or stand at the time the spring ran out.
+    // Run, or stand at the time the spring ran out.
     if (neji > 0) {
         c.neji = static_cast<int32_t>(neji);
         c.endTime = c.clockTime;
@@ -69,16 +69,16 @@ void AdvanceClockTime() {
         }
         c.neji = 0;
     }
-    // 6. Beyond the latest time the clock starts again from the start of the scale.
+    // Beyond the latest time the clock starts again from the start of the scale.
     if (c.clockTime > latestTime) {
         c.clockTime = 0;
         c.defTime = wrapping_add(c.defTime, -latestTime);
     }
-    // 7. Calendar fields.
+    // Calendar fields.
     FillCalendarFields();
-    // 8. A weak spring moves the second hand in two-second steps.
+    // A weak spring moves the second hand in two-second steps.
     if (c.neji > 0 && c.neji <= c.nejiCapacity / WEAK_SPRING_DIVISOR) c.second = static_cast<int16_t>(c.second & ~1);
-    // 9. Drift: forward in the summer months, back in the winter ones; shows from the next tick.
+    // Drift: forward in the summer months, back in the winter ones; shows from the next tick.
     if (c.minute != c.prevMinute && NextRandom() % DRIFT_ODDS == 0) {
         c.defTime = wrapping_add(c.defTime, c.month >= 4 && c.month <= 9 ? 1 : -1);
     }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int ARROW_BUTTON = 17;  // the width of the arrow button, as a scroll bar's
 constexpr int FIELD_PADDING = 3;  // pixels above and below the field's text, border included
-constexpr int VK_F4_KEY = 0x73;
 
 struct ComboData {
     std::shared_ptr<ListData> list = std::make_shared<ListData>();
@@ -293,7 +292,7 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_KEYDOWN: {
-        if (wParam == VK_F4_KEY) {
+        if (wParam == VK_F4) {
             if (c->dropped) {
                 close_up(hwnd, *c, true);
             } else {

@@ -161,7 +161,7 @@ void focus_control(HWND, HWND control) {
     SetFocus(control);
     // An edit that takes the focus from the keyboard selects all of its text.
     if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
-        SendMessage(control, WM_USER + 1, 0, MAKELPARAM(0, 0x7FFF));
+        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
     }
 }
 

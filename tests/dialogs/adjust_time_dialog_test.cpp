@@ -1,14 +1,16 @@
 // The adjust-time dialog driven as a user would: the arrows running and stopped, their limits,
 // Pause, Set to computer clock, and what OK, Cancel, Esc and the close box keep or put back.
 #include "tests/dialogs/clock_dialogs.h"
+#include "res/ids.h"
 
 namespace {
 
 using clock_dialogs::ClockDialogs;
 
-constexpr int SECONDS = 76, MINUTES = 75, HOURS = 74, DAYS = 73, MONTHS = 72, YEARS = 71;
-constexpr int SET_TO_COMPUTER_CLOCK = 77;
-constexpr int PAUSE = 78;
+using namespace adjust_ids;
+
+constexpr int SECONDS = SECOND_ARROWS, MINUTES = MINUTE_ARROWS, HOURS = HOUR_ARROWS, DAYS = DAY_ARROWS;
+constexpr int MONTHS = MONTH_ARROWS, YEARS = YEAR_ARROWS;
 
 class AdjustTimeDialog : public ClockDialogs {
 protected:

@@ -5,16 +5,20 @@
 #include "events/alarm_time.h"
 #include "platform/user/dialog.h"
 #include "tests/dialogs/sound_dialogs.h"
+#include "res/ids.h"
 
 namespace {
 
 using sound_dialogs::heard;
 using sound_dialogs::SoundDialogs;
 
-constexpr int LABEL = 110, CHOOSER = 111, ARMED = 112, PASSED = 113;
-constexpr int MONTH = 114, DAY = 115, HOUR = 116, MINUTE = 117, MESSAGE = 118, PATH = 119;
-constexpr int DATE_KIND = 121, WEEK_KIND = 122, EVERY_DAY = 123, SUNDAY = 131, SATURDAY = 137;
-constexpr int BROWSE = 91, TEST = 93;
+using namespace alarm_ids;
+
+constexpr int ARMED = ARMED_BOX, PASSED = PASSED_BOX;
+constexpr int MONTH = MONTH_FIELD, DAY = DAY_FIELD, HOUR = HOUR_FIELD, MINUTE = MINUTE_FIELD;
+constexpr int MESSAGE = MESSAGE_FIELD, PATH = PATH_FIELD;
+constexpr int EVERY_DAY = EVERY_DAY_KIND, SUNDAY = SUNDAY_BOX, SATURDAY = SATURDAY_BOX;
+constexpr int BROWSE = BROWSE_BUTTON, TEST = TEST_BUTTON;
 
 class AlarmDialog : public SoundDialogs {
 protected:

@@ -2,14 +2,15 @@
 // at once, OK keeps the choices without writing them, Cancel, Esc and the close box put the
 // old ones back.
 #include "tests/dialogs/clock_dialogs.h"
+#include "res/ids.h"
 
 namespace {
 
 using clock_dialogs::ClockDialogs;
 
-constexpr int UNDERLINE = 23, ITALIC = 24, BOLD = 25;
-constexpr int DATE_NOT_SHOWN = 201, DATE_D_M_Y = 204;
-constexpr int TIME_NOT_SHOWN = 211, TIME_24_HOURS = 215;
+using namespace characters_ids;
+
+constexpr int UNDERLINE = UNDERLINE_BOX, ITALIC = ITALIC_BOX, BOLD = BOLD_BOX;
 
 class CharactersDialog : public ClockDialogs {
 protected:
@@ -40,8 +41,8 @@ TEST_F(CharactersDialog, OpensWithTheClocksChoicesChecked) {
     EXPECT_TRUE(checked(UNDERLINE));
     EXPECT_TRUE(checked(ITALIC));
     EXPECT_FALSE(checked(BOLD));
-    for (int id = 201; id <= 205; ++id) EXPECT_EQ(checked(id), id == DATE_D_M_Y) << id;
-    for (int id = 211; id <= 215; ++id) EXPECT_EQ(checked(id), id == TIME_24_HOURS) << id;
+    for (int id = FIRST_DATE_STYLE; id <= LAST_DATE_STYLE; ++id) EXPECT_EQ(checked(id), id == DATE_D_M_Y) << id;
+    for (int id = FIRST_TIME_STYLE; id <= LAST_TIME_STYLE; ++id) EXPECT_EQ(checked(id), id == TIME_24_HOURS) << id;
     EXPECT_TRUE(matches_golden("characters_dialog"));
     // A checked box turns off, and Esc turns it on again.
     click(ITALIC);

@@ -5,13 +5,15 @@
 
 #include "res/names.h"
 #include "tests/dialogs/clock_dialogs.h"
+#include "res/ids.h"
 
 namespace {
 
 using clock_dialogs::ClockDialogs;
 
-constexpr int BACK = 41, HAND = 42, CHAR = 45, RED_BAR = 54, GREEN_BAR = 55, BLUE_BAR = 56;
-constexpr int RED_VALUE = 57, GREEN_VALUE = 58, BLUE_VALUE = 59;
+using namespace color_ids;
+
+constexpr int BACK = BACK_SLOT, HAND = HARD_SLOT, CHAR = CHAR_SLOT;
 
 class ColorDialog : public ClockDialogs {
 protected:

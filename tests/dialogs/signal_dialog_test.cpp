@@ -2,14 +2,18 @@
 // copies back and writes, the test buttons playing what the fields show, Cancel discarding
 // even a browsed sound.
 #include "tests/dialogs/sound_dialogs.h"
+#include "res/ids.h"
 
 namespace {
 
 using sound_dialogs::heard;
 using sound_dialogs::SoundDialogs;
 
-constexpr int SIGNAL_ON = 101, HALF_HOUR = 102, ONCE = 103, FROM_3_BEFORE_A = 106;
-constexpr int PATH_A = 107, PATH_B = 108, BROWSE_A = 91, BROWSE_B = 92, TEST_A = 93, TEST_B = 94;
+using namespace signal_ids;
+
+constexpr int SIGNAL_ON = SIGNAL_ON_BOX, HALF_HOUR = HALF_HOUR_BOX;
+constexpr int ONCE = ONCE_PATTERN, FROM_3_BEFORE_A = EARLY_PATTERN;
+constexpr int PATH_A = SOUND_A_FIELD, PATH_B = SOUND_B_FIELD;
 
 class SignalDialog : public SoundDialogs {
 protected:

@@ -2,14 +2,17 @@
 // when it is left, Stop only for a countdown that ran when the dialog opened, Start while
 // stopped, and what Cancel and Stop leave.
 #include "tests/dialogs/sound_dialogs.h"
+#include "res/ids.h"
 
 namespace {
 
 using sound_dialogs::heard;
 using sound_dialogs::SoundDialogs;
 
-constexpr int QUICK_1 = 151, QUICK_10 = 154, MINUTES = 155, START = 156, STOP = 157, PATH = 158;
-constexpr int BROWSE = 91, TEST = 93;
+using namespace timer_ids;
+
+constexpr int MINUTES = MINUTES_FIELD, START = START_BUTTON, STOP = STOP_BUTTON, PATH = PATH_FIELD;
+constexpr int BROWSE = BROWSE_BUTTON, TEST = TEST_BUTTON;
 
 class TimerDialog : public SoundDialogs {
 protected:

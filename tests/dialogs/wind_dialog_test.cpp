@@ -3,14 +3,15 @@
 #include "tests/dialogs/clock_dialogs.h"
 
 #include "platform/gdi/objects.h"
+#include "res/ids.h"
 
 namespace {
 
 using clock_dialogs::ClockDialogs;
 
-constexpr int WIND = 14;
-constexpr int KEY = 15;
-constexpr int GAUGE = 16;
+using namespace wind_ids;
+
+constexpr int WIND = WIND_BUTTON, KEY = KEY_CONTROL, GAUGE = GAUGE_CONTROL;
 constexpr int64_t TURN_US = 15 * 16667;  // fifteen frames, one display refresh apart
 constexpr COLORREF DARK_RED = RGB(64, 0, 0);
 
