@@ -82,12 +82,7 @@ void ResetDustCover(DustCover& cover, int16_t width, int16_t height) {
 }
 
 bool MeetsDustCover(const DustCover& cover, int left, int top, int right, int bottom) {
-    const int dx = cover.width / 2;
-    const int dy = cover.height / 2;
-    const int c0 = std::max(0, (left + dx) >> cover.cellShift);
-    const int c1 = std::min<int>(cover.across - 1, (right + dx) >> cover.cellShift);
-    const int r0 = std::max(0, (top + dy) >> cover.cellShift);
-    const int r1 = std::min<int>(cover.down - 1, (bottom + dy) >> cover.cellShift);
+    const auto [c0, c1, r0, r1] = DustCoverCellsOf(cover, left, top, right, bottom);
     if (c0 > c1 || r0 > r1) return false;
     // The columns' bits in each word of a row.
     for (int r = r0; r <= r1; ++r) {

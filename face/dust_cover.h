@@ -23,6 +23,17 @@ bool BoxDrawnOver(const RECT& box);
 void ResetDustCover(DustCover& cover, int16_t width, int16_t height);
 // Whether a speck's bounding box (inclusive, face-centre pixels) meets the cover.
 bool MeetsDustCover(const DustCover& cover, int left, int top, int right, int bottom);
+// The cells a bounding box (inclusive, face-centre pixels) lies in, clamped to the cover:
+// columns c0..c1 and rows r0..r1, empty when c0 > c1 or r0 > r1.
+struct DustCoverCells {
+    int c0, c1, r0, r1;
+};
+inline DustCoverCells DustCoverCellsOf(const DustCover& cover, int left, int top, int right, int bottom) {
+    const int dx = cover.width / 2;
+    const int dy = cover.height / 2;
+    return {std::max(0, (left + dx) >> cover.cellShift), std::min<int>(cover.across - 1, (right + dx) >> cover.cellShift),
+            std::max(0, (top + dy) >> cover.cellShift), std::min<int>(cover.down - 1, (bottom + dy) >> cover.cellShift)};
+}
 // Calls draw(box) for the parts of the cover within that bounding box, as boxes in
 // face-centre pixels (right and bottom excluded): runs of cells along each row of cells.
 template <class Draw>
@@ -30,10 +41,7 @@ void ForEachDustCoverBox(const DustCover& cover, int left, int top, int right, i
     const int cell = 1 << cover.cellShift;
     const int dx = cover.width / 2;
     const int dy = cover.height / 2;
-    const int c0 = std::max(0, (left + dx) >> cover.cellShift);
-    const int c1 = std::min<int>(cover.across - 1, (right + dx) >> cover.cellShift);
-    const int r0 = std::max(0, (top + dy) >> cover.cellShift);
-    const int r1 = std::min<int>(cover.down - 1, (bottom + dy) >> cover.cellShift);
+    const auto [c0, c1, r0, r1] = DustCoverCellsOf(cover, left, top, right, bottom);
     for (int r = r0; r <= r1; ++r) {
         const uint64_t* row = cover.cells.data() + static_cast<size_t>(r) * cover.rowWords;
         for (int c = c0; c <= c1;) {
