@@ -13,7 +13,7 @@ done
 clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
 start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-fail() { echo "FAIL: $*"; [ -z "${HOROVANE_E2E_DEBUG:-}" ] || { xdotool search --onlyvisible --name . getwindowname %@; xwd -root -silent > /tmp/open_fail.xwd; }; exit 1; }
+fail() { echo "FAIL: $*"; exit 1; }
 alive() { kill -0 $clock 2>/dev/null || fail "the clock ended $1"; }
 caption='Horovane - Signal \[A\] WAV Sound'
 
