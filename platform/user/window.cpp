@@ -34,7 +34,6 @@ uint16_t allocate_handle() {
 
 bool is_top_level(const Window& w) { return !(w.style & WS_CHILD); }
 
-
 WPARAM size_type(const Window& w) {
     switch (w.placement) {
     case Placement::minimized: return SIZE_MINIMIZED;
