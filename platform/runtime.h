@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/user/session.h"
 #include "platform/win16.h"
 
 namespace platform {
@@ -30,15 +31,11 @@ int run_program(WinMainFunction win_main, int show = SW_SHOWNORMAL);
 // calls it to start from nothing (tests/support/platform_run.h does).
 void start_runtime(std::unique_ptr<host::Host> host);
 void stop_runtime();
-host::Host* current_host();
 
 // The program's top-level windows, front first.
 std::vector<HWND> top_level_windows();
 
 // The instance handle the runtime gives the program.
 HINSTANCE program_instance();
-
-// Asks the program to end as when the session ends (what SIGTERM, SIGHUP and SIGINT do).
-void request_session_end();
 
 }  // namespace platform

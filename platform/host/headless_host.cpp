@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/gdi/png.h"
+#include "platform/host/png.h"
 #include "platform/text/utf8.h"
 
 namespace platform::host {
@@ -190,8 +190,7 @@ bool HeadlessHost::save_png(WindowId window, const std::string& path) {
     int height = 0;
     std::vector<uint32_t> pixels = read_pixels(window, &width, &height);
     if (width == 0 || height == 0) return false;
-    gdi::Canvas canvas{pixels.data(), width, height, width};
-    return gdi::write_png(path, canvas);
+    return write_png(path, pixels.data(), width, height, width);
 }
 
 void HeadlessHost::refuse_windows(bool refuse) {

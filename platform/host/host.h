@@ -194,3 +194,10 @@ public:
 std::unique_ptr<Host> create_host_from_environment(std::string* error);
 
 }  // namespace platform::host
+
+namespace platform {
+
+// The host the runtime was started on, or null before it starts (the runtime defines it).
+host::Host* current_host();
+
+}  // namespace platform

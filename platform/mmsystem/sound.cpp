@@ -9,7 +9,6 @@
 
 #include "platform/host/host.h"
 #include "platform/mmsystem/wav.h"
-#include "platform/runtime.h"
 #include "platform/win16/mmsystem.h"
 
 namespace platform::mmsystem {

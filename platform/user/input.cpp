@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "platform/runtime.h"
+#include "platform/user/session.h"
 #include "platform/user/state.h"
 #include "platform/user/typed_text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/host/host.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/runtime.h"
+#include "platform/user/session.h"
 #include "platform/user/state.h"
 
 using namespace platform;

@@ -1,5 +1,5 @@
 // The sizes of the screen and of the Windows 3.1 frame the layer draws.
-#include "platform/runtime.h"
+#include "platform/host/host.h"
 #include "platform/win16.h"
 
 int GetSystemMetrics(int index) {
