@@ -15,7 +15,7 @@
 #include "clock/state.h"
 #include "platform/gdi/surface.h"
 #include "platform/runtime.h"
-#include "tests/platform/dialog_test_support.h"
+#include "tests/platform/user/dialog_test_support.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
 

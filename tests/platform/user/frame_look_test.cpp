@@ -9,7 +9,7 @@
 #include "platform/host/scale.h"
 #include "platform/runtime.h"
 #include "platform/win16.h"
-#include "tests/platform/dialog_test_support.h"
+#include "tests/platform/user/dialog_test_support.h"
 #include "tests/support/golden.h"
 #include "tests/support/platform_run.h"
 #include "tests/support/private_environment.h"

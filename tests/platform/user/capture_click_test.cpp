@@ -6,7 +6,7 @@
 
 #include "platform/runtime.h"
 #include "platform/win16.h"
-#include "tests/platform/dialog_test_support.h"
+#include "tests/platform/user/dialog_test_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/host/scale.h"
 #include "platform/host/x11_host.h"
 #include "platform/win16.h"
-#include "tests/platform/x11_suite.h"
+#include "tests/platform/host/x11_suite.h"
 
 // Xlib's macros must come after GoogleTest.
 #include <X11/Xlib.h>

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/host/x11_host.h"
-#include "tests/platform/selection_owner.h"
+#include "tests/platform/host/selection_owner.h"
 #include "tests/support/xvfb.h"
 
 // Xlib's macros must come after GoogleTest.

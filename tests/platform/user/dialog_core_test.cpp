@@ -4,7 +4,7 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/user/dialog.h"
-#include "tests/platform/dialog_test_support.h"
+#include "tests/platform/user/dialog_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // TrackPopupMenu: the keyboard (arrows, Enter, Esc, mnemonics), the mouse buttons, grayed
 // items, placement on the screen, and the look.
-#include "tests/platform/desktop_test_window.h"
+#include "tests/platform/user/desktop_test_window.h"
 
 namespace {
 

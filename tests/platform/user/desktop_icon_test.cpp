@@ -1,6 +1,6 @@
 // Minimised windows: the host's live icon where a window manager runs, and the layer's own
 // desktop icon where none does.
-#include "tests/platform/desktop_test_window.h"
+#include "tests/platform/user/desktop_test_window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/surface.h"
-#include "tests/platform/controls_test_support.h"
+#include "tests/platform/user/controls_test_support.h"
 #include "tests/support/golden.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The frame the layer draws and drives: hit testing, moving and sizing with the mouse, the
 // caption buttons, Alt+F4 and Alt+Space, and the frame's look.
-#include "tests/platform/desktop_test_window.h"
+#include "tests/platform/user/desktop_test_window.h"
 
 namespace {
 

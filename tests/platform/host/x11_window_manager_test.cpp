@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/host/x11_host.h"
-#include "tests/platform/x11_suite.h"
+#include "tests/platform/host/x11_suite.h"
 
 // Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
 #include <X11/Xatom.h>

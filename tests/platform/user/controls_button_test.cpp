@@ -2,7 +2,7 @@
 // interface over them: the check each action leaves and the notifications it sends, in order.
 #include <gtest/gtest.h>
 
-#include "tests/platform/controls_test_support.h"
+#include "tests/platform/user/controls_test_support.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "platform/host/x11_host.h"
 #include "platform/host/x11_input_method.h"
-#include "tests/platform/x11_suite.h"
+#include "tests/platform/host/x11_suite.h"
 
 // Xlib's macros (None, Bool, Status ...) must come after GoogleTest.
 #include <X11/Xlib.h>

@@ -13,7 +13,7 @@
 #include "platform/user/dialog_resources.h"
 #include "platform/user/resources.h"
 #include "platform/win16.h"
-#include "tests/platform/dialog_test_support.h"
+#include "tests/platform/user/dialog_test_support.h"
 
 namespace controls_test {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/user/state.h"
-#include "tests/platform/controls_test_support.h"
+#include "tests/platform/user/controls_test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/user/dialog.h"
-#include "tests/platform/dialog_test_support.h"
+#include "tests/platform/user/dialog_test_support.h"
 #include "tests/support/golden.h"
 
 namespace {
