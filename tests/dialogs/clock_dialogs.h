@@ -124,7 +124,7 @@ protected:
         platform::Rect area;
         std::vector<uint32_t> pixels = screen_pixels(&area, windows);
         platform::gdi::Canvas canvas{pixels.data(), area.width(), area.height(), area.width()};
-        return horovane::testing::matches_golden(canvas, name, "dialogs/data");
+        return testing_support::matches_golden(canvas, name, "dialogs/data");
     }
 
     // A control's client-area pixels as drawn now, row by row.

@@ -231,10 +231,10 @@ TEST(CleanFaceDay, TheReadmePicturesOfADayAndOfAFreshPaintAreTheSame) {
                    static_cast<int64_t>(start) * 1000000 + 500000);
     run.advance_seconds(DAY);
     ClientPixels ticked = testing_support::client_pixels(run, clock_window());
-    EXPECT_TRUE(horovane::testing::matches_golden(ticked.canvas(), "face-after-a-day", "../docs"));
+    EXPECT_TRUE(testing_support::matches_golden(ticked.canvas(), "face-after-a-day", "../docs"));
     EXPECT_TRUE(equals_a_fresh_paint(run, ticked, RECT{0, 0, 0, 0}, "readme_day"));
     ClientPixels fresh = testing_support::client_pixels(run, clock_window());
-    EXPECT_TRUE(horovane::testing::matches_golden(fresh.canvas(), "face-fresh-paint", "../docs"));
+    EXPECT_TRUE(testing_support::matches_golden(fresh.canvas(), "face-fresh-paint", "../docs"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CleanFace, ::testing::ValuesIn(cases),

@@ -58,7 +58,7 @@ TEST_F(FacePaint, FirstPaintShowsTheWholeFace) {
     ProgramRun run(run_clock, static_cast<int64_t>(start) * 1000000 + 500000);
     ASSERT_EQ(clockState.hour * 3600 + clockState.minute * 60 + clockState.second, 10 * 3600 + 8 * 60 + 37);
     ClientPixels face = client_pixels(run);
-    EXPECT_TRUE(horovane::testing::matches_golden(face.canvas(), "first_paint_300x240", "face/data"));
+    EXPECT_TRUE(testing_support::matches_golden(face.canvas(), "first_paint_300x240", "face/data"));
 }
 
 TEST_F(FacePaint, AnOrdinarySecondChangesOnlyTheSecondHandsPixels) {

@@ -7,7 +7,7 @@
 #include "platform/gdi/png.h"
 #include "tests/support/private_environment.h"
 
-namespace horovane::testing {
+namespace testing_support {
 
 namespace fs = std::filesystem;
 using platform::gdi::Canvas;
@@ -111,4 +111,4 @@ platform::Rect painted_bounds(const platform::gdi::Surface& surface, uint32_t ba
     return r;
 }
 
-}  // namespace horovane::testing
+}  // namespace testing_support

@@ -7,7 +7,7 @@
 
 #include "platform/gdi/surface.h"
 
-namespace horovane::testing {
+namespace testing_support {
 
 // Passes when canvas equals the golden tests/<folder>/<name>.png pixel for pixel. With the environment
 // variable HOROVANE_RECORD_GOLDEN=1 it (re)writes the golden and passes. On a mismatch it
@@ -23,4 +23,4 @@ platform::Rect painted_bounds(const platform::gdi::Surface& surface, uint32_t ba
 // so that a test never reads or writes the user's own settings.
 void use_private_environment();
 
-}  // namespace horovane::testing
+}  // namespace testing_support

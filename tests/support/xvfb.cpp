@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-namespace test_support {
+namespace testing_support {
 
 namespace {
 
@@ -184,4 +184,4 @@ ScopedEnv::~ScopedEnv() {
     }
 }
 
-}  // namespace test_support
+}  // namespace testing_support

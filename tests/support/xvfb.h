@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace test_support {
+namespace testing_support {
 
 class Xvfb {
 public:
@@ -42,4 +42,4 @@ private:
     std::string old_value_;
 };
 
-}  // namespace test_support
+}  // namespace testing_support

@@ -481,7 +481,7 @@ TEST_F(OpenDialogTest, LookOfTheOpenDialog) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = run_->host().read_pixels(HostWindowOf(*run_, dialog_), &width, &height);
     platform::gdi::Canvas canvas{pixels.data(), width, height, width};
-    EXPECT_TRUE(horovane::testing::matches_golden(canvas, "open_dialog"));
+    EXPECT_TRUE(testing_support::matches_golden(canvas, "open_dialog"));
     PressKey(*run_, VK_ESCAPE);
     run_.reset();
     fs::current_path(saved_cwd_);

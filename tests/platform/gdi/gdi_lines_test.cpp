@@ -14,7 +14,7 @@
 
 using namespace platform;
 using namespace platform::gdi;
-using horovane::testing::matches_golden;
+using testing_support::matches_golden;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr uint32_t white = 0xFFFFFF;
 // A window DC onto a surface of our own, with the clip somewhere inside it.
 class LineCanvas : public ::testing::Test {
 protected:
-    void SetUp() override { horovane::testing::use_private_environment(); }
+    void SetUp() override { testing_support::use_private_environment(); }
     void TearDown() override {
         if (hdc) delete_dc(hdc);
         for (HPEN pen : pens) DeleteObject(pen);

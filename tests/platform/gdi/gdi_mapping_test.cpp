@@ -15,7 +15,7 @@ DWORD packed(int x, int y) { return static_cast<DWORD>(MAKELONG(static_cast<WORD
 class Mapping : public ::testing::Test {
 protected:
     void SetUp() override {
-        horovane::testing::use_private_environment();
+        testing_support::use_private_environment();
         surface.resize(300, 240, 0xFFFFFF);
         surface.dirty.clear();
         hdc = create_window_dc(&surface, {0, 0}, surface.bounds());
@@ -24,7 +24,7 @@ protected:
         SelectObject(hdc, HBRUSH(GetStockObject(WHITE_BRUSH)));
         delete_dc(hdc);
     }
-    Rect painted() const { return horovane::testing::painted_bounds(surface); }
+    Rect painted() const { return testing_support::painted_bounds(surface); }
     Surface surface;
     HDC hdc;
 };

@@ -18,7 +18,7 @@ namespace {
 class GdiObjects : public ::testing::Test {
 protected:
     void SetUp() override {
-        horovane::testing::use_private_environment();
+        testing_support::use_private_environment();
         surface.resize(16, 16, 0xFFFFFF);
         hdc = create_window_dc(&surface, {0, 0}, surface.bounds());
         ASSERT_TRUE(hdc);

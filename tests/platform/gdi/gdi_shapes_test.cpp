@@ -11,7 +11,7 @@
 
 using namespace platform;
 using namespace platform::gdi;
-using horovane::testing::matches_golden;
+using testing_support::matches_golden;
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr uint32_t white = 0xFFFFFF;
 
 class ShapeCanvas : public ::testing::Test {
 protected:
-    void SetUp() override { horovane::testing::use_private_environment(); }
+    void SetUp() override { testing_support::use_private_environment(); }
     void TearDown() override { close(); }
     void open(int width, int height, Point origin = {}) {
         close();
@@ -47,7 +47,7 @@ protected:
         SelectObject(hdc, brush);
     }
     uint32_t at(int x, int y) const { return surface.pixels[static_cast<size_t>(y * surface.width + x)]; }
-    Rect painted() const { return horovane::testing::painted_bounds(surface); }
+    Rect painted() const { return testing_support::painted_bounds(surface); }
     Surface surface;
     HDC hdc;
     std::vector<HGDIOBJ> made;

@@ -12,7 +12,7 @@
 
 using namespace platform;
 using namespace platform::gdi;
-using horovane::testing::matches_golden;
+using testing_support::matches_golden;
 
 namespace {
 
@@ -29,7 +29,7 @@ LOGFONT logfont(int height, int weight = FW_NORMAL, const char* face = "") {
 class Text : public ::testing::Test {
 protected:
     void SetUp() override {
-        horovane::testing::use_private_environment();
+        testing_support::use_private_environment();
         surface.resize(160, 100, white);
         surface.dirty.clear();
         hdc = create_window_dc(&surface, {0, 0}, surface.bounds());
@@ -51,7 +51,7 @@ protected:
     }
     int width_of(const char* s) { return LOWORD(GetTextExtent(hdc, s, static_cast<int>(std::strlen(s)))); }
     uint32_t at(int x, int y) const { return surface.pixels[static_cast<size_t>(y * surface.width + x)]; }
-    Rect painted() const { return horovane::testing::painted_bounds(surface); }
+    Rect painted() const { return testing_support::painted_bounds(surface); }
     // The box of the pixels that differ from before.
     Rect painted_since(const std::vector<uint32_t>& before) const {
         Rect box;
@@ -255,7 +255,7 @@ TEST_F(Text, AnUnknownFaceStillGivesAUsableFont) {
 // The default faces opened straight from their files are the very files the font
 // configuration would have matched, at every weight and slant they are opened for.
 TEST(FontFiles, DefaultFacesAreTheFilesTheConfigurationMatches) {
-    horovane::testing::use_private_environment();
+    testing_support::use_private_environment();
     FcConfig* config = FcInitLoadConfigAndFonts();
     ASSERT_NE(config, nullptr);
     auto matched = [config](const char* family, int weight, bool italic) {

@@ -87,7 +87,7 @@ TEST(HostScale, EnlargedFaceIsTheOneTimesGoldenEnlarged) {
                                     static_cast<int64_t>(start) * 1000000 + 500000);
     testing_support::ClientPixels face =
         testing_support::client_pixels(run, platform::top_level_windows().front());
-    ASSERT_TRUE(horovane::testing::matches_golden(face.canvas(), "first_paint_300x240", "face/data"));
+    ASSERT_TRUE(testing_support::matches_golden(face.canvas(), "first_paint_300x240", "face/data"));
     const auto one = platform::gdi::read_png(
         (std::filesystem::path(HOROVANE_TEST_DATA).parent_path() / "face/data/first_paint_300x240.png").string());
     ASSERT_TRUE(one.has_value());
@@ -106,7 +106,7 @@ TEST(HostScale, EnlargedFaceIsTheOneTimesGoldenEnlarged) {
         }
         EXPECT_EQ(wrong, 0) << "pixels that are not the 1x golden's at scale " << scale;
         const platform::gdi::Canvas canvas{big.data(), width, height, width};
-        EXPECT_TRUE(horovane::testing::matches_golden(canvas, "first_paint_300x240_x" + std::to_string(scale)));
+        EXPECT_TRUE(testing_support::matches_golden(canvas, "first_paint_300x240_x" + std::to_string(scale)));
     }
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 using platform::host::PcmClip;
-using test_support::ScopedEnv;
+using testing_support::ScopedEnv;
 
 PcmClip tone(int rate, int channels, int bits, int milliseconds) {
     PcmClip clip;

@@ -9,8 +9,8 @@
 
 namespace {
 
-using test_support::ScopedEnv;
-using test_support::Xvfb;
+using testing_support::ScopedEnv;
+using testing_support::Xvfb;
 
 int number_of(const Xvfb& server) { return std::stoi(server.display().substr(1)); }
 

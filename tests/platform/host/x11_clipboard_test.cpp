@@ -30,7 +30,7 @@
 namespace {
 
 using namespace platform::host;
-using test_support::ScopedEnv;
+using testing_support::ScopedEnv;
 
 bool have_xclip() { return system("command -v xclip >/dev/null 2>&1") == 0; }
 
@@ -45,7 +45,7 @@ std::string large_text(size_t bytes, const char* word) {
 
 class X11ClipboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = test_support::Xvfb::start(640, 480, &skip_reason_); }
+    static void SetUpTestSuite() { server_ = testing_support::Xvfb::start(640, 480, &skip_reason_); }
     static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override {
@@ -110,7 +110,7 @@ protected:
         return all.str();
     }
 
-    static inline std::unique_ptr<test_support::Xvfb> server_;
+    static inline std::unique_ptr<testing_support::Xvfb> server_;
     static inline std::string skip_reason_;
     std::string home_;
     std::vector<std::unique_ptr<ScopedEnv>> env_;

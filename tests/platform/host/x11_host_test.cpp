@@ -36,7 +36,7 @@ namespace {
 
 using platform::Rect;
 using namespace platform::host;
-using test_support::ScopedEnv;
+using testing_support::ScopedEnv;
 
 Host* host_to_wake = nullptr;  // for the signal handler
 
@@ -1075,7 +1075,7 @@ TEST_F(X11HostTest, WindowManagerIsDetectedOnlyWhenItsCheckWindowLives) {
 class X11HostOnA16BitScreen : public X11HostTest {
 public:
     static void SetUpTestSuite() {
-        server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_, 16);
+        server_ = testing_support::Xvfb::start(screen_width, screen_height, &skip_reason_, 16);
     }
 };
 
@@ -1139,7 +1139,7 @@ TEST_F(X11HostOnA16BitScreen, PresentsShowTheScreensNearestColours) {
 // still save, rather than being ended inside Xlib.
 TEST(X11HostDisplayLost, WaitEventReportsQuitAndTheHostStaysUsable) {
     std::string reason;
-    auto server = test_support::Xvfb::start(320, 240, &reason);
+    auto server = testing_support::Xvfb::start(320, 240, &reason);
     if (!server) GTEST_SKIP() << reason;
     ScopedEnv display("DISPLAY", server->display().c_str());
     std::string error;

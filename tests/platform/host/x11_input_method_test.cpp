@@ -63,7 +63,7 @@ protected:
         }
         ASSERT_GT(server_pid_, 0);
         ASSERT_TRUE(await_said("ready", 1)) << "the input method server did not start";
-        modifiers_ = std::make_unique<test_support::ScopedEnv>("XMODIFIERS", "@im=horovane-test");
+        modifiers_ = std::make_unique<testing_support::ScopedEnv>("XMODIFIERS", "@im=horovane-test");
     }
 
     void TearDown() override {
@@ -155,7 +155,7 @@ protected:
 
     std::string log_;
     pid_t server_pid_ = -1;
-    std::unique_ptr<test_support::ScopedEnv> modifiers_;
+    std::unique_ptr<testing_support::ScopedEnv> modifiers_;
     std::unique_ptr<Host> host_;
 };
 

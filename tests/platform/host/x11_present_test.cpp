@@ -26,7 +26,7 @@ namespace {
 using platform::Point;
 using platform::Rect;
 using namespace platform::host;
-using test_support::ScopedEnv;
+using testing_support::ScopedEnv;
 
 // A picture where every pixel differs from its neighbours, so that a part put at the wrong
 // place or from the wrong offset shows.

@@ -26,7 +26,7 @@ protected:
     static constexpr int screen_height = ScreenHeight;
 
     static void SetUpTestSuite() {
-        server_ = test_support::Xvfb::start(screen_width, screen_height, &skip_reason_, Depth);
+        server_ = testing_support::Xvfb::start(screen_width, screen_height, &skip_reason_, Depth);
     }
     static void TearDownTestSuite() { server_.reset(); }
 
@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         if (!server_) GTEST_SKIP() << skip_reason_;
         environment_ = std::make_unique<PrivateEnvironment>();
-        display_ = std::make_unique<test_support::ScopedEnv>("DISPLAY", server_->display().c_str());
-        wayland_ = std::make_unique<test_support::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
+        display_ = std::make_unique<testing_support::ScopedEnv>("DISPLAY", server_->display().c_str());
+        wayland_ = std::make_unique<testing_support::ScopedEnv>("WAYLAND_DISPLAY", nullptr);
         x_ = XOpenDisplay(server_->display().c_str());
         ASSERT_NE(x_, nullptr);
     }
@@ -63,11 +63,11 @@ protected:
         return pixels;
     }
 
-    static inline std::unique_ptr<test_support::Xvfb> server_;
+    static inline std::unique_ptr<testing_support::Xvfb> server_;
     static inline std::string skip_reason_;
     std::unique_ptr<PrivateEnvironment> environment_;
-    std::unique_ptr<test_support::ScopedEnv> display_;
-    std::unique_ptr<test_support::ScopedEnv> wayland_;
+    std::unique_ptr<testing_support::ScopedEnv> display_;
+    std::unique_ptr<testing_support::ScopedEnv> wayland_;
     Display* x_ = nullptr;
 };
 

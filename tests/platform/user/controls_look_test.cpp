@@ -9,7 +9,7 @@
 namespace {
 
 using namespace controls_test;
-using horovane::testing::matches_golden;
+using testing_support::matches_golden;
 using testing_support::PlatformRun;
 
 // The dialogs' olive tile with its specks, top row first.

@@ -438,12 +438,12 @@ TEST_F(EditLook, FocusedWithCaretSelectedAndDisabledMatchTheGoldens) {
     SetFocus(Item(ID_NAME));
     SendDlgItemMessage(dialog_, ID_NAME, EM_SETSEL, 0, MAKELPARAM(4, 4));
     run_->settle();
-    EXPECT_TRUE(horovane::testing::matches_golden(DialogCanvas().sub(FieldsRect()), "edit_focused_caret"));
+    EXPECT_TRUE(testing_support::matches_golden(DialogCanvas().sub(FieldsRect()), "edit_focused_caret"));
     Chord(*run_, VK_RIGHT, true, true);
-    EXPECT_TRUE(horovane::testing::matches_golden(DialogCanvas().sub(FieldsRect()), "edit_selection"));
+    EXPECT_TRUE(testing_support::matches_golden(DialogCanvas().sub(FieldsRect()), "edit_selection"));
     // The caret blinks while the field has the focus.
     run_->advance_us(600000);
-    EXPECT_TRUE(horovane::testing::matches_golden(DialogCanvas().sub(FieldsRect()), "edit_selection"))
+    EXPECT_TRUE(testing_support::matches_golden(DialogCanvas().sub(FieldsRect()), "edit_selection"))
         << "no caret shows with a selection";
     SendDlgItemMessage(dialog_, ID_NAME, EM_SETSEL, 0, MAKELPARAM(2, 2));
     run_->settle();

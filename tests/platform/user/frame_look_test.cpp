@@ -16,7 +16,7 @@
 
 namespace {
 
-using horovane::testing::matches_golden;
+using testing_support::matches_golden;
 using testing_support::PlatformRun;
 using testing_support::PrivateEnvironment;
 

@@ -339,19 +339,19 @@ TEST_F(Lists, LookOfTheListAndTheCombo) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = run->host().read_pixels(HostWindowOf(*run, d), &width, &height);
     platform::gdi::Canvas canvas{pixels.data(), width, height, width};
-    EXPECT_TRUE(horovane::testing::matches_golden(canvas, "list_and_combo"))
+    EXPECT_TRUE(testing_support::matches_golden(canvas, "list_and_combo"))
         << "the list with its selection, focus and scroll bar; the closed combo";
 
     PressKey(*run, VK_TAB);  // the focus to the combo, shown in the highlight colours
     pixels = run->host().read_pixels(HostWindowOf(*run, d), &width, &height);
     platform::gdi::Canvas focused{pixels.data(), width, height, width};
-    EXPECT_TRUE(horovane::testing::matches_golden(focused, "combo_focused"));
+    EXPECT_TRUE(testing_support::matches_golden(focused, "combo_focused"));
     PressKey(*run, VK_F4);
     const HWND dropped = DroppedList();
     ASSERT_TRUE(IsWindow(dropped));
     std::vector<uint32_t> list_pixels = run->host().read_pixels(HostWindowOf(*run, dropped), &width, &height);
     platform::gdi::Canvas list_canvas{list_pixels.data(), width, height, width};
-    EXPECT_TRUE(horovane::testing::matches_golden(list_canvas, "combo_dropped"));
+    EXPECT_TRUE(testing_support::matches_golden(list_canvas, "combo_dropped"));
 }
 
 }  // namespace
