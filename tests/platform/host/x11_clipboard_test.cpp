@@ -1,6 +1,7 @@
-// The screen host's clipboard with texts larger than one request: another real program
-// (xclip) on a private Xvfb hands the host a large text and takes one from it, both in
-// pieces; an owner that stops halfway cannot hold the host up.
+// The screen host's clipboard on a private Xvfb: another program reads what the host put
+// there and the host reads what it put there, several forms in one request; and texts
+// larger than one request: another real program (xclip) hands the host a large text and
+// takes one from it, both in pieces; an owner that stops halfway cannot hold the host up.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 
 #include "platform/host/x11_host.h"
 #include "tests/platform/host/selection_owner.h"
+#include "tests/platform/host/x11_host_fixture.h"
 #include "tests/support/xvfb.h"
 
 // Xlib's macros must come after GoogleTest.
@@ -31,6 +33,7 @@ namespace {
 
 using namespace platform::host;
 using testing_support::ScopedEnv;
+using testing_support::X11HostTest;
 
 bool have_xclip() { return system("command -v xclip >/dev/null 2>&1") == 0; }
 
@@ -183,6 +186,142 @@ TEST_F(X11ClipboardTest, AnOwnerThatStopsHalfwayCannotHoldTheHost) {
     EXPECT_EQ(host_->clipboard_text(), "") << "half a text is no text";
     EXPECT_LT(host_->monotonic_us() - start, 3'000'000) << "the wait is bounded";
     owner.stop();
+}
+
+// Another program on the display: it reads what the host put on the clipboard, and the host
+// reads what it put there, in time or not at all.
+TEST_F(X11HostTest, ClipboardGoesBothWays) {
+    const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(x_, "TARGETS", False);
+    const Atom into = XInternAtom(x_, "TEST_INTO", False);
+    const Window reader = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    const std::string text = "Zeit \xE2\x80\x93 12:00 \xC3\xA4";
+
+    EXPECT_EQ(host_->clipboard_text(), "") << "nobody owns it";
+    host_->set_clipboard_text(text);
+    EXPECT_EQ(XGetSelectionOwner(x_, clipboard) != None, true);
+    EXPECT_EQ(host_->clipboard_text(), text);
+
+    auto convert = [&](Atom target) {
+        XConvertSelection(x_, clipboard, target, into, reader, CurrentTime);
+        XSync(x_, False);
+        std::string got = "(no answer)";
+        XEvent event;
+        const int64_t deadline = now_us() + 2'000'000;
+        while (now_us() < deadline) {
+            events_for(20'000);  // the host answers from its loop
+            if (!XCheckTypedWindowEvent(x_, reader, SelectionNotify, &event)) continue;
+            if (event.xselection.property == None) return std::string("(refused)");
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(x_, reader, into, 0, 1024, True, AnyPropertyType, &type, &format, &count, &after,
+                               &data);
+            got = type == XA_ATOM ? std::to_string(count) + " targets"
+                                  : std::string(reinterpret_cast<char*>(data), count);
+            if (data != nullptr) XFree(data);
+            break;
+        }
+        return got;
+    };
+    EXPECT_EQ(convert(utf8), text);
+    EXPECT_EQ(convert(XA_STRING), "Zeit ? 12:00 \xE4") << "Latin-1 where it can be";
+    EXPECT_EQ(convert(targets), "6 targets");
+    EXPECT_EQ(convert(XInternAtom(x_, "image/png", False)), "(refused)");
+
+    // Another owner answers from its own thread, and one never answers.
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "an owner that answers" : "an owner that never answers");
+        testing_support::SelectionOwner owner(server_->display());
+        ASSERT_TRUE(owner.open());
+        if (answers) {
+            owner.serve([&owner] {
+                XSelectionRequestEvent request;
+                if (!owner.next_request(&request)) return;
+                Display* other = owner.display();
+                const char reply[] = "from elsewhere";
+                XChangeProperty(other, request.requestor, request.property, XInternAtom(other, "UTF8_STRING", False),
+                                8, PropModeReplace, reinterpret_cast<const unsigned char*>(reply),
+                                sizeof reply - 1);
+                owner.notify(request);
+            });
+        }
+        const int64_t start = now_us();
+        EXPECT_EQ(host_->clipboard_text(), answers ? "from elsewhere" : "");
+        EXPECT_LT(now_us() - start, 1'500'000) << "the wait is bounded";
+    }
+    XDestroyWindow(x_, reader);
+}
+
+// A requestor that asks for several forms in one request (MULTIPLE) gets each it names that
+// the host has, None for the others, and no conversion that would write over its own list.
+TEST_F(X11HostTest, ClipboardAnswersSeveralFormsInOneRequest) {
+    auto intern = [&](const char* name) { return XInternAtom(x_, name, False); };
+    const Atom clipboard = intern("CLIPBOARD"), multiple = intern("MULTIPLE"), utf8 = intern("UTF8_STRING");
+    const Atom list = intern("TEST_LIST"), first = intern("TEST_FIRST"), second = intern("TEST_SECOND"),
+               third = intern("TEST_THIRD"), fourth = intern("TEST_FOURTH"), time = intern("TEST_TIME");
+    const Window reader = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    host_->set_clipboard_text("Zeit \xC3\xA4");
+
+    // The property's type, its 32-bit items or its bytes; "(none)" when it is not there.
+    auto read = [&](Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x_, reader, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data);
+        std::string got = "(none)";
+        if (type != None) {
+            char* name = XGetAtomName(x_, type);
+            got = std::string(name) + ":";
+            XFree(name);
+            for (unsigned long i = 0; i < count; ++i) {
+                if (format == 8) got += static_cast<char>(data[i]);
+                else got += " " + std::to_string(reinterpret_cast<long*>(data)[i]);
+            }
+        }
+        if (data != nullptr) XFree(data);
+        return got;
+    };
+    // The property the answer names, or None.
+    auto ask = [&](Atom target, Atom property) -> Atom {
+        XConvertSelection(x_, clipboard, target, property, reader, CurrentTime);
+        XSync(x_, False);
+        XEvent event;
+        const int64_t deadline = now_us() + 2'000'000;
+        while (now_us() < deadline) {
+            events_for(20'000);
+            if (XCheckTypedWindowEvent(x_, reader, SelectionNotify, &event)) return event.xselection.property;
+        }
+        ADD_FAILURE() << "no answer";
+        return None;
+    };
+
+    // (target, property) pairs as asked, and as the host leaves them.
+    const Atom png = intern("image/png");
+    const std::vector<Atom> asked = {utf8, first, png, second, XA_STRING, third,
+                                     multiple, fourth,  // no lists within lists
+                                     utf8, None,        // nowhere to put it
+                                     utf8, list};       // over the list itself
+    const std::vector<Atom> answered = {utf8, first, png, None, XA_STRING, third, multiple, None, utf8, None, utf8, None};
+    XChangeProperty(x_, reader, list, intern("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(asked.data()), static_cast<int>(asked.size()));
+    EXPECT_EQ(ask(multiple, list), list);
+    std::string expected = "ATOM_PAIR:";
+    for (const Atom item : answered) expected += " " + std::to_string(item);
+    EXPECT_EQ(read(list), expected);
+    EXPECT_EQ(read(first), "UTF8_STRING:Zeit \xC3\xA4");
+    EXPECT_EQ(read(second), "(none)");
+    EXPECT_EQ(read(third), "STRING:Zeit \xE4");
+    EXPECT_EQ(read(fourth), "(none)");
+    EXPECT_EQ(ask(multiple, None), static_cast<Atom>(None)) << "a list must be named";
+
+    EXPECT_EQ(ask(intern("TIMESTAMP"), time), time);
+    EXPECT_EQ(read(time).rfind("INTEGER: ", 0), 0u) << read(time);
+    XDestroyWindow(x_, reader);
 }
 
 }  // namespace
