@@ -3,16 +3,13 @@
 # the alarm's box appears with its caption, Enter closes it, and the clock goes on.
 set -u
 binary=$1
-for tool in Xvfb xdotool; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool
 libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$libfaketime" ] || { echo "skipped: libfaketime is not installed"; exit 77; }
-. "$(dirname "$0")/xvfb.sh"
+[ -n "$libfaketime" ] || skip "libfaketime is not installed"
 clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_display
 
 mkdir -p "$XDG_CONFIG_HOME/horovane"
 cat > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI" <<'INI'

@@ -4,15 +4,12 @@
 # colour back and writes nothing, Enter keeps the new one and writes it. 77: skipped.
 set -u
 binary=$1
-for tool in Xvfb xdotool xwd python3; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool xwd python3
 here=$(dirname "$0")
-. "$here/xvfb.sh"
 clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_display
 # Pixels of one colour in the clock window now.
 face_count() {
     xwd -id "$window" -silent > "$test_home/clock.xwd"

@@ -10,14 +10,10 @@ outdir=${3:-$(mktemp -d)}
 here=$(cd "$(dirname "$0")" && pwd)
 pixels="python3 $here/desktop_xwd_png.py"
 
-for tool in Xvfb xdotool xwd xprop python3; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-if [ "$manager" = openbox ] && ! command -v openbox >/dev/null; then
-    echo "skipped: openbox is not installed"; exit 77
-fi
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool xwd xprop python3
+[ "$manager" != openbox ] || need openbox
 
-. "$here/xvfb.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -28,7 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_private_xvfb -noreset || { echo "skipped: Xvfb does not come up"; exit 77; }
+start_private_xvfb -noreset || skip "Xvfb does not come up"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"
 

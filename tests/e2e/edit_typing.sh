@@ -4,10 +4,8 @@
 # the program prints what the field holds.
 set -u
 program=$1
-for tool in Xvfb xdotool xclip xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool xclip xdpyinfo
 test_home=$(mktemp -d)
 xvfb_pid="" app="" clip=""
 trap 'kill $app $clip $xvfb_pid 2>/dev/null; rm -rf "$test_home"' EXIT

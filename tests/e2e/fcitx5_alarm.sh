@@ -5,15 +5,12 @@
 # Space, is saved as 你好. 77: skipped.
 set -u
 binary=$1
-for tool in Xvfb xdotool xprop fcitx5; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-ls /usr/lib/*/fcitx5/libpinyin.so >/dev/null 2>&1 || { echo "skipped: fcitx5's pinyin is not installed"; exit 77; }
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool xprop fcitx5
+ls /usr/lib/*/fcitx5/libpinyin.so >/dev/null 2>&1 || skip "fcitx5's pinyin is not installed"
 clock="" im=""
 trap 'kill $clock $im 2>/dev/null; wait $im 2>/dev/null; stop_private_xvfb' EXIT
-start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_display
 export LC_ALL=C.UTF-8 XMODIFIERS=@im=fcitx
 mkdir -p "$XDG_CONFIG_HOME/horovane" "$XDG_CONFIG_HOME/fcitx5"
 settings="$XDG_CONFIG_HOME/horovane/RURUDORO.INI"

@@ -5,14 +5,11 @@
 # to the one the keyboard had chosen before). 77: skipped.
 set -u
 binary=$1
-for tool in Xvfb xdotool; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool
 clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_display
 open_a='Horovane - Signal \[A\] WAV Sound'
 open_b='Horovane - Signal \[B\] WAV Sound'
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }

@@ -6,7 +6,7 @@ set -eu
 binary=$1
 outdir=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
 work=$(mktemp -d)
 clock=
 cleanup() {

@@ -7,16 +7,13 @@
 set -u
 binary=$1
 shots=${2:-}
-for tool in Xvfb xdotool xwininfo xwd xrdb python3; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool xwininfo xwd xrdb python3
 here=$(dirname "$0")
-. "$here/xvfb.sh"
 clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 # No reset when xrdb disconnects, so that its resources stay for the clock.
-start_private_xvfb -screen 0 3840x2160x24 -noreset || fail "Xvfb did not start"
+start_display -screen 0 3840x2160x24 -noreset
 unset HOROVANE_SCALE GDK_SCALE QT_SCALE_FACTOR
 echo 'Xft.dpi: 192' | xrdb -nocpp -merge || fail "xrdb could not set Xft.dpi"
 

@@ -8,14 +8,11 @@
 # started late is used at the next field.
 set -u
 program=$1 server=$2 clock=$3
-for tool in Xvfb xdotool xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool xdpyinfo
 im="" app=""
 trap 'kill $app $im 2>/dev/null; stop_private_xvfb' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-start_private_xvfb || fail "Xvfb did not start"
+start_display
 export LC_ALL=C.UTF-8
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 

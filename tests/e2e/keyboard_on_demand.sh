@@ -8,16 +8,13 @@ set -u
 binary=$1
 field_program=$2
 compiler=$(command -v cc || command -v gcc || command -v g++ || true)
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-[ -n "$compiler" ] || { echo "skipped: no C compiler for the broken library"; exit 77; }
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool
+[ -n "$compiler" ] || skip "no C compiler for the broken library"
 app=""
 trap '[ -z "$app" ] || kill $app 2>/dev/null; xdotool keyup shift 2>/dev/null; stop_private_xvfb' EXIT
 # -noreset: a key held through xdotool outlasts it, though no other program is connected.
-start_private_xvfb -noreset || { echo "FAIL: Xvfb did not start"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_display -noreset
 
 keyboard_libraries='libxkbcommon\.so|libxkbcommon-x11\.so|libxcb-xkb\.so'
 cursor_libraries='libxcb-cursor\.so|libxcb-render\.so|libxcb-render-util\.so|libxcb-image\.so|libxcb-util\.so'

@@ -6,14 +6,11 @@
 # 77: skipped.
 set -u
 binary=$(realpath "$1")
-for tool in Xvfb xdotool; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool
 clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_display
 alive() { kill -0 $clock 2>/dev/null || fail "the clock ended $1"; }
 caption='Horovane - Signal \[A\] WAV Sound'
 

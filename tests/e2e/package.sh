@@ -8,13 +8,11 @@
 #   package.sh BUILD_DIR SOURCE_DIR HARDENED(0|1)
 set -u
 build=$1 source=$2 hardened=$3
-for tool in cpack dpkg-deb git readelf file; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-git -C "$source" log -1 >/dev/null 2>&1 || { echo "skipped: the sources have no history here"; exit 77; }
+. "$(dirname "$0")/preamble.sh"
+need cpack dpkg-deb git readelf file
+git -C "$source" log -1 >/dev/null 2>&1 || skip "the sources have no history here"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 unset SOURCE_DATE_EPOCH
 
 for round in 1 2; do

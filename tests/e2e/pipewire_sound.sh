@@ -7,9 +7,8 @@
 set -u
 player=$1
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in pipewire wireplumber pipewire-pulse pactl pacat parec dbus-daemon python3; do
-    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
+. "$(dirname "$0")/preamble.sh"
+need pipewire wireplumber pipewire-pulse pactl pacat parec dbus-daemon python3
 work=$(mktemp -d)
 pids=()
 cleanup() {

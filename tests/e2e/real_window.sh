@@ -3,16 +3,12 @@
 # ticks once a second and ends cleanly, saving its settings.
 set -u
 binary=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null || {
-    echo "skipped: Xvfb, xdotool or xwd is not installed"
-    exit 77
-}
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool xwd
 clock=""
 trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_private_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+start_display
 
-fail() { echo "FAIL: $*"; exit 1; }
 
 "$binary" & clock=$!
 window=$(timeout 10 xdotool search --sync --name '^Horovane$' | head -1)

@@ -4,15 +4,12 @@
 # instead of showing wrong colours. 77: skipped.
 set -u
 binary=$1
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool
 app=""
 trap 'kill $app 2>/dev/null; stop_private_xvfb' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
-start_private_xvfb -screen 0 640x480x16 || fail "Xvfb did not start at depth 16"
+start_display -screen 0 640x480x16
 "$binary" >"$test_home/said" 2>&1 & app=$!
 timeout 10 xdotool search --sync --onlyvisible --name '^Horovane$' >/dev/null || fail "no window at depth 16: $(cat "$test_home/said")"
 sleep 1.2  # a second's tick, converted like the first paint
@@ -23,7 +20,7 @@ stop_private_xvfb
 xvfb_pid=""
 test_home=""
 
-start_private_xvfb -screen 0 640x480x8 || fail "Xvfb did not start at depth 8"
+start_display -screen 0 640x480x8
 said=$(timeout 10 "$binary" 2>&1)
 code=$?
 [ "$code" -eq 1 ] || fail "exit code $code at depth 8"

@@ -2,12 +2,11 @@
 # The end-to-end tests' private X servers with HOROVANE_TEST_DISPLAYS set: each on the first
 # free number of the range, none outside it. 77: skipped.
 set -u
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb
 work=$(mktemp -d)
 servers=()
 trap 'kill "${servers[@]}" 2>/dev/null; wait "${servers[@]}" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 mkdir "$work/a" "$work/b" "$work/c"
 
 export HOROVANE_TEST_DISPLAYS=400-449

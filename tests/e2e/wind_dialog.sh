@@ -4,15 +4,12 @@
 # and Enter press OK; the settings file then holds the new reserve. 77: skipped.
 set -u
 binary=$1
-for tool in Xvfb xdotool; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/preamble.sh"
+need Xvfb xdotool
 work=$(mktemp -d)
 xvfb_pid=""
 clock=""
 trap 'kill $clock $xvfb_pid 2>/dev/null; wait $clock $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 start_xvfb "$work" || fail "Xvfb did not start"
 export DISPLAY=$xvfb_display HOME="$work/home" XDG_CONFIG_HOME="$work/config" TZ=UTC LC_ALL=C \

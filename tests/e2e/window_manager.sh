@@ -14,11 +14,9 @@ pixels="python3 $here/desktop_xwd_png.py"
 
 needed="Xvfb xdotool xwd xprop python3 wmctrl"
 [ "$manager" = weston ] && needed="$needed weston Xwayland" || needed="$needed $manager"
-for tool in $needed; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/preamble.sh"
+need $needed
 
-. "$here/xvfb.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -29,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_private_xvfb -noreset || { echo "skipped: Xvfb does not come up"; exit 77; }
+start_private_xvfb -noreset || skip "Xvfb does not come up"
 outer=$DISPLAY
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/horovane"
