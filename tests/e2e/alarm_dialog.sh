@@ -7,11 +7,8 @@ set -u
 binary=$1
 . "$(dirname "$0")/preamble.sh"
 need Xvfb xdotool
-libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$libfaketime" ] || skip "libfaketime is not installed"
-clock=""
-trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_display
+need_libfaketime
+start_clock_display
 
 mkdir -p "$XDG_CONFIG_HOME/horovane"
 settings="$XDG_CONFIG_HOME/horovane/RURUDORO.INI"

@@ -7,9 +7,7 @@ binary=$1
 . "$(dirname "$0")/preamble.sh"
 need Xvfb xdotool xwd python3
 here=$(dirname "$0")
-clock=""
-trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_display
+start_clock_display
 # Pixels of one colour in the clock window now.
 face_count() {
     xwd -id "$window" -silent > "$test_home/clock.xwd"

@@ -7,9 +7,7 @@ set -u
 binary=$1
 . "$(dirname "$0")/preamble.sh"
 need Xvfb xdotool
-clock=""
-trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_display
+start_clock_display
 open_a='Horovane - Signal \[A\] WAV Sound'
 open_b='Horovane - Signal \[B\] WAV Sound'
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }

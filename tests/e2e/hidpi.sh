@@ -10,10 +10,8 @@ shots=${2:-}
 . "$(dirname "$0")/preamble.sh"
 need Xvfb xdotool xwininfo xwd xrdb python3
 here=$(dirname "$0")
-clock=""
-trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
 # No reset when xrdb disconnects, so that its resources stay for the clock.
-start_display -screen 0 3840x2160x24 -noreset
+start_clock_display -screen 0 3840x2160x24 -noreset
 unset HOROVANE_SCALE GDK_SCALE QT_SCALE_FACTOR
 echo 'Xft.dpi: 192' | xrdb -nocpp -merge || fail "xrdb could not set Xft.dpi"
 

@@ -8,9 +8,7 @@ set -u
 binary=$(realpath "$1")
 . "$(dirname "$0")/preamble.sh"
 need Xvfb xdotool
-clock=""
-trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_display
+start_clock_display
 alive() { kill -0 $clock 2>/dev/null || fail "the clock ended $1"; }
 caption='Horovane - Signal \[A\] WAV Sound'
 

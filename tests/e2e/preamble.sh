@@ -5,6 +5,9 @@
 #   fail WHY...: fails the test, saying why (a test may define its own, to say more).
 #   start_display [Xvfb options...]: a private Xvfb and home (start_private_xvfb of xvfb.sh);
 #     fails the test when the server does not come up.
+#   start_clock_display [Xvfb options...]: start_display, with an EXIT trap that ends the
+#     program the test starts (its pid in $clock, empty once it has ended), then the server.
+#   need_libfaketime: sets libfaketime to the library's path; skips the test without it.
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 skip() { echo "skipped: $*"; exit 77; }
@@ -16,3 +19,14 @@ need() {
 }
 
 start_display() { start_private_xvfb "$@" || fail "Xvfb did not start${*:+ with $*}"; }
+
+start_clock_display() {
+    clock=""
+    trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
+    start_display "$@"
+}
+
+need_libfaketime() {
+    libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+    [ -n "$libfaketime" ] || skip "libfaketime is not installed"
+}

@@ -5,9 +5,7 @@ set -u
 binary=$1
 . "$(dirname "$0")/preamble.sh"
 need Xvfb xdotool xwd
-clock=""
-trap '[ -z "$clock" ] || kill $clock 2>/dev/null; stop_private_xvfb' EXIT
-start_display
+start_clock_display
 
 
 "$binary" & clock=$!
