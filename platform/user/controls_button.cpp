@@ -189,7 +189,7 @@ void draw_button_face(HDC hdc, const RECT& face, bool pressed) {
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Held for the whole call: a click may destroy the button under us.
-    const std::shared_ptr<ControlData> data = control_data(hwnd);
+    const std::shared_ptr<ControlData> data = class_data<ControlData>(hwnd);
     Window* w = find_window(hwnd);
     if (!data || !w) return 0;
     const DWORD style = w->style;

@@ -29,7 +29,7 @@ constexpr int MARGIN = 1;               // pixels between the border and the tex
 constexpr COLORREF HIGHLIGHT = RGB(0, 0, 128);
 constexpr COLORREF HIGHLIGHT_TEXT = RGB(255, 255, 255);
 
-struct EditData {
+struct EditData : ClassData {
     HFONT font;
     std::string text;
     size_t anchor = 0;   // the fixed end of the selection
@@ -51,27 +51,8 @@ struct EditData {
     size_t pending_length = 0;
 };
 
-std::shared_ptr<EditData> edit_data(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    if (!w || !w->window_class || w->window_class->name != EDIT_CLASS) return nullptr;
-    if (!w->class_data) w->class_data = std::make_shared<EditData>();
-    return std::static_pointer_cast<EditData>(w->class_data);
-}
-
-DWORD style_of(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    return w ? w->style : 0;
-}
-
 size_t sel_start(const EditData& d) { return std::min(d.anchor, d.caret); }
 size_t sel_end(const EditData& d) { return std::max(d.anchor, d.caret); }
-
-void notify(HWND hwnd, WORD code) {
-    const HWND parent = GetParent(hwnd);
-    if (parent) {
-        SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), MAKELPARAM(hwnd.value, code));
-    }
-}
 
 // Measures with the edit's font on a memory DC (no painting needed).
 class Measure {
@@ -237,10 +218,10 @@ void changed(HWND hwnd, EditData& d) {
     scroll_to_caret(hwnd, d);
     if (d.focused) tell_host_caret(hwnd, d, true);
     restart_blink(hwnd, d);
-    notify(hwnd, EN_UPDATE);
+    notify_parent(hwnd, EN_UPDATE);
     redraw(hwnd);
     UpdateWindow(hwnd);
-    notify(hwnd, EN_CHANGE);
+    notify_parent(hwnd, EN_CHANGE);
 }
 
 bool read_only(HWND hwnd) { return (style_of(hwnd) & ES_READONLY) != 0; }
@@ -273,7 +254,7 @@ void replace_selection(HWND hwnd, EditData& d, std::string insert, bool typed) {
     }
     if (insert.empty() && (cut || start == end)) {
         // Nothing of it fits: the selection stays as it is.
-        if (cut) notify(hwnd, EN_MAXTEXT);
+        if (cut) notify_parent(hwnd, EN_MAXTEXT);
         return;
     }
     if (!typed || !d.typing || start != end) remember_undo(d);
@@ -281,7 +262,7 @@ void replace_selection(HWND hwnd, EditData& d, std::string insert, bool typed) {
     d.text.replace(start, end - start, insert);
     d.anchor = d.caret = start + insert.size();
     changed(hwnd, d);
-    if (cut) notify(hwnd, EN_MAXTEXT);
+    if (cut) notify_parent(hwnd, EN_MAXTEXT);
 }
 
 void delete_range(HWND hwnd, EditData& d, size_t from, size_t to) {
@@ -505,7 +486,7 @@ void paint(HWND hwnd, HDC hdc, EditData& d) {
 
 LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Held for the whole call: a notification may destroy the field under us.
-    const std::shared_ptr<EditData> data = edit_data(hwnd);
+    const std::shared_ptr<EditData> data = class_data<EditData>(hwnd);
     Window* w = find_window(hwnd);
     if (!data || !w) return 0;
     EditData& d = *data;
@@ -543,7 +524,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         restart_blink(hwnd, d);
         tell_host_caret(hwnd, d, true);
         redraw(hwnd);
-        notify(hwnd, EN_SETFOCUS);
+        notify_parent(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         flush_pending(hwnd, d);
@@ -552,7 +533,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(hwnd, CARET_TIMER);
         tell_host_caret(hwnd, d, false);
         redraw(hwnd);
-        notify(hwnd, EN_KILLFOCUS);
+        notify_parent(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_TIMER:
         if (wParam == CARET_TIMER) blink(hwnd, d);
@@ -643,7 +624,7 @@ void register_edit_class() {
     wc.lpfnWndProc = edit_proc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = EDIT_CLASS;
-    RegisterClass(&wc);
+    register_class(wc, make_class_data<EditData>);
 }
 
 }  // namespace platform::user

@@ -13,7 +13,7 @@ namespace platform::user {
 
 inline constexpr const char* DIALOG_CLASS = "#dialog";
 
-struct DialogData {
+struct DialogData : ClassData {
     DLGPROC proc = nullptr;
     bool modal = false;
     bool ended = false;       // EndDialog was called; the modal loop ends after the procedure returns
@@ -26,8 +26,6 @@ struct DialogData {
     std::vector<HWND> controls;  // in template order, which is the tab order
 };
 
-// The record of a dialog window, null for any other window.
-std::shared_ptr<DialogData> dialog_data(HWND dialog);
 
 // Creates the dialog from a template: controls, WM_SETFONT, WM_INITDIALOG, then shown when
 // the template says so (or always, for a modal dialog). Null when a control cannot be made.

@@ -198,16 +198,28 @@ void change_placement(Window& w, Placement next) {
 
 }  // namespace
 
-BOOL RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return FALSE;
-    if (find_class(wc->lpszClassName)) return FALSE;
+BOOL RegisterClass(const WNDCLASS* wc) { return wc ? register_class(*wc) : FALSE; }
+
+namespace platform::user {
+
+BOOL register_class(const WNDCLASS& wc, ClassDataMaker make_data) {
+    if (!wc.lpszClassName || !wc.lpfnWndProc) return FALSE;
+    if (find_class(wc.lpszClassName)) return FALSE;
     auto entry = std::make_unique<WindowClass>();
-    entry->name = wc->lpszClassName;
-    entry->wc = *wc;
+    entry->name = wc.lpszClassName;
+    entry->wc = wc;
     entry->wc.lpszClassName = nullptr;  // the name lives in entry->name
+    entry->make_data = make_data;
     state().classes.push_back(std::move(entry));
     return TRUE;
 }
+
+DWORD style_of(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w ? w->style : 0;
+}
+
+}  // namespace platform::user
 
 HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
