@@ -4,7 +4,6 @@
 // a byte offset at the start of a character. Characters arrive one WM_CHAR per byte, lead
 // byte first, and are assembled here.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -628,38 +627,3 @@ void register_edit_class() {
 }
 
 }  // namespace platform::user
-
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed) {
-    char text[8];
-    if (is_signed) {
-        std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
-    } else {
-        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
-    }
-    SetDlgItemText(dialog, id, text);
-}
-
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
-    if (translated) *translated = FALSE;
-    char text[32];
-    if (GetDlgItemText(dialog, id, text, sizeof text) <= 0 && !GetDlgItem(dialog, id)) return 0;
-    const char* p = text;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (is_signed && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (*p < '0' || *p > '9') return 0;
-    long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > 65535) return 0;
-    }
-    while (*p == ' ') ++p;
-    if (*p != '\0') return 0;
-    if (negative) value = -value;
-    if (is_signed ? (value < -32768 || value > 32767) : value > 65535) return 0;
-    if (translated) *translated = TRUE;
-    return static_cast<UINT>(value);
-}

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/user/controls.h"
@@ -288,6 +289,54 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int max_count) {
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND control = GetDlgItem(dialog, id);
     return control ? SendMessage(control, message, wParam, lParam) : 0;
+}
+
+void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed) {
+    char text[8];
+    if (is_signed) {
+        std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
+    } else {
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+    }
+    SetDlgItemText(dialog, id, text);
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
+    if (translated) *translated = FALSE;
+    char text[32];
+    if (GetDlgItemText(dialog, id, text, sizeof text) <= 0 && !GetDlgItem(dialog, id)) return 0;
+    const char* p = text;
+    while (*p == ' ') ++p;
+    bool negative = false;
+    if (is_signed && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (*p < '0' || *p > '9') return 0;
+    long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > 65535) return 0;
+    }
+    while (*p == ' ') ++p;
+    if (*p != '\0') return 0;
+    if (negative) value = -value;
+    if (is_signed ? (value < -32768 || value > 32767) : value > 65535) return 0;
+    if (translated) *translated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+void CheckDlgButton(HWND dialog, int id, UINT check) { SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0); }
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+void CheckRadioButton(HWND dialog, int first, int last, int check) {
+    for (int id = first; id <= last; ++id) {
+        if (id != check) SendDlgItemMessage(dialog, id, BM_SETCHECK, 0, 0);
+    }
+    SendDlgItemMessage(dialog, check, BM_SETCHECK, 1, 0);
 }
 
 DWORD GetDialogBaseUnits() { return MAKELONG(8, 16); }
