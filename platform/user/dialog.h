@@ -24,6 +24,7 @@ struct DialogData : ClassData {
     int base_y = 16;
     int default_id = IDOK;
     std::vector<HWND> controls;  // in template order, which is the tab order
+    LONG user = 0;            // DWL_USER: the procedure's own
 };
 
 

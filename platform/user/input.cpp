@@ -190,13 +190,6 @@ void mouse_event(const host::Event& e) {
                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
-struct TypedText {
-    MSG key_down;
-    std::string text;
-};
-// Presses waiting for TranslateMessage; a program that never translates leaves a few here,
-// which the next translated press clears, or the next press once there are many.
-std::deque<TypedText> typed_texts;
 constexpr size_t max_typed_texts = 64;
 
 bool same_message(const MSG& a, const MSG& b) {
@@ -242,14 +235,16 @@ void remember_typed_text(const MSG& key_down, const std::string& text) {
     // Only a press already taken from the queue untranslated is forgotten: one still waiting
     // keeps its text however many wait behind it.
     const std::deque<MSG>& input = state().input;
+    std::deque<TypedText>& typed_texts = state().typed_texts;
     while (typed_texts.size() >= max_typed_texts &&
-           std::none_of(input.begin(), input.end(), [](const MSG& m) { return same_message(m, typed_texts.front().key_down); })) {
+           std::none_of(input.begin(), input.end(), [&](const MSG& m) { return same_message(m, typed_texts.front().key_down); })) {
         typed_texts.pop_front();
     }
     typed_texts.push_back({key_down, text});
 }
 
 std::string take_typed_text(const MSG& key_down) {
+    std::deque<TypedText>& typed_texts = state().typed_texts;
     for (auto it = typed_texts.begin(); it != typed_texts.end(); ++it) {
         if (same_message(it->key_down, key_down)) {
             std::string text = std::move(it->text);

@@ -16,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/kernel/ini_watch.h"
 #include "platform/kernel/working_set.h"
+#include "platform/user/typed_text.h"
 #include "platform/win16/user.h"
 
 namespace platform::user {
@@ -143,6 +144,10 @@ struct State {
     std::vector<HWND> top_level;                   // z-order, topmost first
     std::deque<MSG> posted;
     std::deque<MSG> input;
+    // Presses waiting for TranslateMessage with the text the host gave; a program that never
+    // translates leaves a few here, which the next translated press clears, or the next
+    // press once there are many.
+    std::deque<TypedText> typed_texts;
     std::optional<int> quit_code;
     std::vector<Timer> timers;
     std::unordered_map<uint16_t, std::unique_ptr<Menu>> menus;

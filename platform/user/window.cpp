@@ -1,9 +1,11 @@
 // Window classes and windows: creation, destruction, placement, text and styles.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <strings.h>
 
 #include "platform/gdi/objects.h"
+#include "platform/user/dialog.h"
 #include "platform/user/state.h"
 
 using namespace platform;
@@ -575,12 +577,20 @@ int GetWindowTextLength(HWND hwnd) {
 }
 
 LONG GetWindowLong(HWND hwnd, int index) {
+    if (index == DWL_USER) {
+        const auto dialog = class_data<DialogData>(hwnd);
+        return dialog ? dialog->user : 0;
+    }
     Window* w = find_window(hwnd);
     if (!w || index != GWL_STYLE) return 0;
     return static_cast<LONG>(w->style);
 }
 
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+    if (index == DWL_USER) {
+        const auto dialog = class_data<DialogData>(hwnd);
+        return dialog ? std::exchange(dialog->user, value) : 0;
+    }
     Window* w = find_window(hwnd);
     if (!w || index != GWL_STYLE) return 0;
     const LONG previous = static_cast<LONG>(w->style);

@@ -227,6 +227,7 @@ inline constexpr int GCW_HBRBACKGROUND = -10;
 inline constexpr int GCW_HCURSOR = -12;
 inline constexpr int GCW_HICON = -14;
 inline constexpr int GWL_STYLE = -16;
+inline constexpr int DWL_USER = 8;  // a dialog's word for its procedure's own use
 
 // Cursors.
 inline constexpr uint16_t IDC_ARROW_ID = 32512;

@@ -86,11 +86,12 @@ TEST(ClassData, EachWindowAnswersOnlyAsTheTypeItsClassKeeps) {
     }
 }
 
-TEST(ClassData, ADialogKeepsItsRecordAndItsControlsTheirs) {
+TEST(ClassData, ADialogKeepsItsRecordAndItsWordAndItsControlsTheirs) {
     PrivateEnvironment env;
     bool dialog_has_record = false;
     bool dialog_reads_as_control = true;
     bool button_reads_as_dialog = true;
+    std::vector<LONG> user_words;
     PlatformRun run([&] {
         platform::DialogResource box;
         box.caption = "box";
@@ -107,9 +108,14 @@ TEST(ClassData, ADialogKeepsItsRecordAndItsControlsTheirs) {
         box.items.push_back(ok);
         platform::register_dialog("RecordBox", box);
         const HWND dialog = CreateDialog(platform::program_instance(), "RecordBox", nullptr, nullptr);
+        const HWND button = GetDlgItem(dialog, IDOK);
         dialog_has_record = class_data<DialogData>(dialog) != nullptr;
         dialog_reads_as_control = class_data<ControlData>(dialog) != nullptr;
-        button_reads_as_dialog = class_data<DialogData>(GetDlgItem(dialog, IDOK)) != nullptr;
+        button_reads_as_dialog = class_data<DialogData>(button) != nullptr;
+        // DWL_USER is a word of the dialog's own record: a control has none to keep it in.
+        user_words = {SetWindowLong(dialog, DWL_USER, 0x12345), SetWindowLong(dialog, DWL_USER, 0x777),
+                      GetWindowLong(dialog, DWL_USER), SetWindowLong(button, DWL_USER, 0x55),
+                      GetWindowLong(button, DWL_USER)};
         DestroyWindow(dialog);
         return 0;
     });
@@ -117,6 +123,8 @@ TEST(ClassData, ADialogKeepsItsRecordAndItsControlsTheirs) {
     EXPECT_TRUE(dialog_has_record);
     EXPECT_FALSE(dialog_reads_as_control);
     EXPECT_FALSE(button_reads_as_dialog);
+    EXPECT_EQ(user_words, (std::vector<LONG>{0, 0x12345, 0x777, 0, 0}))
+        << "each set answers the word before it; a control keeps none";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
@@ -69,6 +70,54 @@ TEST(FreshRuntime, KeepsNothingOfTheRuntimeBefore) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_NE(text.str().find("key=value"), std::string::npos);
+}
+
+// The characters the typing window heard, in the runtime now running.
+std::vector<unsigned char> typed_chars;
+
+LRESULT TyperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) typed_chars.push_back(static_cast<unsigned char>(wParam));
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A window with the focus whose loop translates its keys or not.
+int RunTyper(bool translate) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = TyperProc;
+    wc.lpszClassName = "Typer";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("Typer", "Typer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    SetFocus(hwnd);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (translate) TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return 0;
+}
+
+// The same press at the same moment in each runtime; only the first one's host gave text.
+void PressQ(PlatformRun& run, const char* text) {
+    platform::host::Event down;
+    down.kind = platform::host::EventKind::key_down;
+    down.window = run.main_host_window();
+    down.virtual_key = 'Q';
+    down.text = text;
+    run.host().inject(down);
+    run.settle();
+}
+
+TEST(FreshRuntime, APressTheRuntimeBeforeNeverTranslatedLeavesNoTextBehind) {
+    PrivateEnvironment environment;
+    {
+        PlatformRun first([] { return RunTyper(false); });
+        PressQ(first, "\xC3\xA9");
+    }
+    typed_chars.clear();
+    PlatformRun second([] { return RunTyper(true); });
+    PressQ(second, "");
+    EXPECT_EQ(typed_chars, std::vector<unsigned char>{'q'}) << "the layout's own letter, not the text of the press before";
 }
 
 }  // namespace
