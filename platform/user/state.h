@@ -1,6 +1,7 @@
 // USER's internal state: windows, classes, the queue and the timers of the one task.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -129,6 +130,16 @@ struct ButtonClick {
     Point where;
 };
 
+// The keys held, by Windows virtual-key code.
+using KeyState = std::bitset<256>;
+
+// An input message with the keys as they were when it was queued: taking it makes them the
+// state GetKeyState answers from, as a Windows queue keeps the key state with its input.
+struct InputMessage {
+    MSG msg;
+    KeyState keys;
+};
+
 struct MenuTracker;
 
 struct State {
@@ -143,7 +154,9 @@ struct State {
     uint16_t next_window = 1;
     std::vector<HWND> top_level;                   // z-order, topmost first
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<InputMessage> input;
+    KeyState queued_keys;  // as the key events queued so far leave them
+    KeyState taken_keys;   // as of the input message taken last
     // Presses waiting for TranslateMessage with the text the host gave; a program that never
     // translates leaves a few here, which the next translated press clears, or the next
     // press once there are many.

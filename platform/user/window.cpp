@@ -321,12 +321,12 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!w) return TRUE;
     w->destroyed = true;
     retire_timers_of(hwnd);
-    auto drop = [hwnd](std::deque<MSG>& queue) {
-        queue.erase(std::remove_if(queue.begin(), queue.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+    auto drop = [hwnd](auto& queue, auto window_of) {
+        queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const auto& m) { return window_of(m) == hwnd; }),
                     queue.end());
     };
-    drop(s.posted);
-    drop(s.input);
+    drop(s.posted, [](const MSG& m) { return m.hwnd; });
+    drop(s.input, [](const InputMessage& m) { return m.msg.hwnd; });
     if (s.focus == hwnd) s.focus = nullptr;
     if (s.active == hwnd) s.active = nullptr;
     if (s.capture == hwnd) s.capture = nullptr;
