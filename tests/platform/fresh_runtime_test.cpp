@@ -72,18 +72,11 @@ TEST(FreshRuntime, KeepsNothingOfTheRuntimeBefore) {
     EXPECT_NE(text.str().find("key=value"), std::string::npos);
 }
 
-// The characters the typing window heard, in the runtime now running.
-std::vector<unsigned char> typed_chars;
-
-LRESULT TyperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CHAR) typed_chars.push_back(static_cast<unsigned char>(wParam));
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// A window with the focus whose loop translates its keys or not.
-int RunTyper(bool translate) {
+// A window with the focus whose loop translates its keys or not, and keeps the characters
+// that come of them.
+int RunTyper(bool translate, std::vector<unsigned char>* typed) {
     WNDCLASS wc;
-    wc.lpfnWndProc = TyperProc;
+    wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "Typer";
     RegisterClass(&wc);
     HWND hwnd = CreateWindow("Typer", "Typer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
@@ -92,6 +85,7 @@ int RunTyper(bool translate) {
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         if (translate) TranslateMessage(&msg);
+        if (msg.message == WM_CHAR) typed->push_back(static_cast<unsigned char>(msg.wParam));
         DispatchMessage(&msg);
     }
     return 0;
@@ -110,14 +104,15 @@ void PressQ(PlatformRun& run, const char* text) {
 
 TEST(FreshRuntime, APressTheRuntimeBeforeNeverTranslatedLeavesNoTextBehind) {
     PrivateEnvironment environment;
+    std::vector<unsigned char> typed;
     {
-        PlatformRun first([] { return RunTyper(false); });
+        PlatformRun first([&typed] { return RunTyper(false, &typed); });
         PressQ(first, "\xC3\xA9");
     }
-    typed_chars.clear();
-    PlatformRun second([] { return RunTyper(true); });
+    ASSERT_TRUE(typed.empty()) << "the first runtime translates nothing";
+    PlatformRun second([&typed] { return RunTyper(true, &typed); });
     PressQ(second, "");
-    EXPECT_EQ(typed_chars, std::vector<unsigned char>{'q'}) << "the layout's own letter, not the text of the press before";
+    EXPECT_EQ(typed, std::vector<unsigned char>{'q'}) << "the layout's own letter, not the text of the press before";
 }
 
 }  // namespace
