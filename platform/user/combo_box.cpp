@@ -5,8 +5,6 @@
 //
 // FIXME: CBS_SIMPLE and CBS_DROPDOWN (an edit field above the list) are drawn and steered
 // as drop-down lists; owner-drawn combo boxes draw their strings.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
