@@ -6,7 +6,9 @@
 #include "app/app.h"
 #include "clock/state.h"
 #include "clock/time_scale.h"
+#include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "settings/settings.h"
 
 namespace {
@@ -14,17 +16,22 @@ namespace {
 constexpr WPARAM DRAG_COMMAND = SC_MOVE | 0x000F;  // with its low four bits set, as a drag asks
 constexpr UINT SWP_TOPMOST_SHOW = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW;
 
-// The modal dialogs of the table: command, template, procedure.
+// The modal dialogs of the table: command, template, procedure, and how it runs (each but
+// the about box with a fresh record of its own).
 struct ModalCommand {
     UINT id;
     LPCSTR templateName;
     DLGPROC procedure;
+    int (*run)(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure);
 };
 constexpr ModalCommand MODAL_COMMANDS[] = {
-    {CMD_ABOUT, "AboutBox", AboutDlgProc},  {CMD_CHARACTERS, "SettingBox", CharactersDlgProc},
-    {CMD_SIGNAL, "SignalBox", SignalDlgProc}, {CMD_ALARM, "AlarmBox", AlarmDlgProc},
-    {CMD_TIMER, "TimerBox", TimerDlgProc},    {CMD_WIND, "NejiBox", WindDlgProc},
-    {CMD_ADJUST, "TimeAdj", AdjustTimeDlgProc},
+    {CMD_ABOUT, "AboutBox", AboutDlgProc, DialogBox},
+    {CMD_CHARACTERS, "SettingBox", CharactersDlgProc, DialogBoxWithRecord<CharactersRecord>},
+    {CMD_SIGNAL, "SignalBox", SignalDlgProc, DialogBoxWithRecord<SignalRecord>},
+    {CMD_ALARM, "AlarmBox", AlarmDlgProc, DialogBoxWithRecord<AlarmRecord>},
+    {CMD_TIMER, "TimerBox", TimerDlgProc, DialogBoxWithRecord<TimerRecord>},
+    {CMD_WIND, "NejiBox", WindDlgProc, DialogBoxWithRecord<WindRecord>},
+    {CMD_ADJUST, "TimeAdj", AdjustTimeDlgProc, DialogBoxWithRecord<AdjustTimeRecord>},
 };
 
 bool KeyIsDown(int virtualKey) { return HIBYTE(static_cast<WORD>(GetAsyncKeyState(virtualKey))) != 0; }
@@ -64,7 +71,7 @@ void ToggleTopMost(HWND hwnd) {
 
 void OpenColorDialog(HWND hwnd) {
     if (clockState.colorDialogOpen != 0) return;
-    clockState.colorDialog = CreateDialog(clockState.appInstance, "ColorDlg", hwnd, ColorDlgProc);
+    clockState.colorDialog = CreateDialogWithRecord<ColorRecord>(clockState.appInstance, "ColorDlg", hwnd, ColorDlgProc);
 }
 
 void WipeFace(HWND hwnd) {
@@ -136,7 +143,7 @@ void OpenPopupMenuFromKey(HWND hwnd) {
 LRESULT RunCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     for (const ModalCommand& modal : MODAL_COMMANDS) {
         if (wParam == modal.id) {
-            DialogBox(clockState.appInstance, modal.templateName, hwnd, modal.procedure);
+            modal.run(clockState.appInstance, modal.templateName, hwnd, modal.procedure);
             return 0;
         }
     }

@@ -5,19 +5,41 @@
 
 #include "bench/clock_fixture.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "res/resources.h"
 
 namespace {
 
+struct NoRecord {};
+
+// Each opening gets a fresh record, as the command gives it.
+template <class Record>
+void OpenAndClose(benchmark::State& state, const char* name, DLGPROC procedure, HWND owner) {
+    MSG msg;
+    for (auto _ : state) {
+        Record record;
+        ScopedFarPointer parameter(&record);
+        HWND dialog = CreateDialogParam(clockState.appInstance, name, owner, procedure, parameter.token());
+        ShowWindow(dialog, SW_SHOW);
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        state.PauseTiming();
+        DestroyWindow(dialog);
+        clockState.adjustMode = ADJUST_CLOSED;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        state.ResumeTiming();
+    }
+}
+
 struct DialogToOpen {
     const char* name;
     DLGPROC procedure;
+    void (*open_and_close)(benchmark::State& state, const char* name, DLGPROC procedure, HWND owner);
 };
 constexpr DialogToOpen DIALOGS[] = {
-    {"NejiBox", WindDlgProc},
-    {"TimeAdj", AdjustTimeDlgProc},
-    {"SettingBox", CharactersDlgProc},
-    {"AboutBox", AboutDlgProc},
+    {"NejiBox", WindDlgProc, OpenAndClose<WindRecord>},
+    {"TimeAdj", AdjustTimeDlgProc, OpenAndClose<AdjustTimeRecord>},
+    {"SettingBox", CharactersDlgProc, OpenAndClose<CharactersRecord>},
+    {"AboutBox", AboutDlgProc, OpenAndClose<NoRecord>},
 };
 
 void BM_OpenDialog(benchmark::State& state) {
@@ -28,17 +50,7 @@ void BM_OpenDialog(benchmark::State& state) {
     clockState.appInstance = platform::program_instance();
     clockState.tileBitmap = LoadBitmap(clockState.appInstance, "wexbmp");
     clockState.dialogBrush = CreatePatternBrush(clockState.tileBitmap);
-    MSG msg;
-    for (auto _ : state) {
-        HWND dialog = CreateDialog(clockState.appInstance, d.name, clock.hwnd, d.procedure);
-        ShowWindow(dialog, SW_SHOW);
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-        state.PauseTiming();
-        DestroyWindow(dialog);
-        clockState.adjustMode = ADJUST_CLOSED;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-        state.ResumeTiming();
-    }
+    d.open_and_close(state, d.name, d.procedure, clock.hwnd);
     DeleteObject(clockState.dialogBrush);
     DeleteObject(clockState.tileBitmap);
 }

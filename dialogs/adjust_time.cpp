@@ -8,6 +8,7 @@
 #include "clock/time_scale.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "events/alarm_time.h"
 #include "res/ids.h"
 #include "settings/settings.h"
@@ -30,15 +31,6 @@ constexpr ArrowStep ARROW_STEPS[] = {
     {YEAR_ARROWS, 31104000},          // "year": 12 x 30 days
 };
 
-// What the open dialog keeps for Cancel, and the pause.
-struct AdjustTimeMemory {
-    int32_t neji = 0;
-    int32_t defTime = 0;
-    int32_t endTime = 0;
-    int16_t pause = 0;  // 0 or 1
-};
-AdjustTimeMemory adjustDialog;
-
 int32_t StepOfControl(int control) {
     for (const ArrowStep& arrow : ARROW_STEPS) {
         if (arrow.control == control) return arrow.seconds;
@@ -48,7 +40,7 @@ int32_t StepOfControl(int control) {
 
 bool WithinClockRange(int64_t time) { return time >= 0 && time <= latestTime; }
 
-void OpenAdjustTime(HWND dialog) {
+void OpenAdjustTime(HWND dialog, AdjustTimeRecord& adjustDialog) {
     ClockState& c = clockState;
     PlaceDialog(dialog);
     c.adjustMode = ADJUST_OPEN;
@@ -83,7 +75,7 @@ BOOL StepClock(HWND dialog, WPARAM code, HWND scrollBar) {
     return TRUE;
 }
 
-void TogglePause() {
+void TogglePause(AdjustTimeRecord& adjustDialog) {
     adjustDialog.pause = static_cast<int16_t>((adjustDialog.pause + 1) % 2);
     clockState.neji = adjustDialog.pause ? 0 : adjustDialog.neji;
 }
@@ -96,7 +88,7 @@ void SetToComputerClock(HWND dialog) {
     RefreshClockWindow(dialog, FALSE);
 }
 
-void ConfirmAdjustTime(HWND dialog) {
+void ConfirmAdjustTime(HWND dialog, const AdjustTimeRecord& adjustDialog) {
     ClockState& c = clockState;
     // The dialog closes first.
     EndDialog(dialog, DIALOG_RESULT);
@@ -112,7 +104,7 @@ void ConfirmAdjustTime(HWND dialog) {
     RefreshClockWindow(dialog, FALSE);
 }
 
-void CancelAdjustTime(HWND dialog) {
+void CancelAdjustTime(HWND dialog, const AdjustTimeRecord& adjustDialog) {
     ClockState& c = clockState;
     c.defTime = adjustDialog.defTime;
     c.endTime = adjustDialog.endTime;
@@ -125,9 +117,11 @@ void CancelAdjustTime(HWND dialog) {
 }  // namespace
 
 BOOL AdjustTimeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    AdjustTimeRecord* const d = DialogRecord<AdjustTimeRecord>(dialog, message, lParam);
+    if (!d) return FALSE;
     switch (message) {
     case WM_INITDIALOG:
-        OpenAdjustTime(dialog);
+        OpenAdjustTime(dialog, *d);
         return TRUE;
     case WM_CTLCOLOR:
         return AnswerDialogColor(wParam, lParam);
@@ -136,22 +130,22 @@ BOOL AdjustTimeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND:
         switch (wParam) {
         case PAUSE:
-            TogglePause();
+            TogglePause(*d);
             return TRUE;
         case SET_TO_COMPUTER_CLOCK:
             SetToComputerClock(dialog);
             return TRUE;
         case IDOK:
-            ConfirmAdjustTime(dialog);
+            ConfirmAdjustTime(dialog, *d);
             return TRUE;
         case IDCANCEL:
-            CancelAdjustTime(dialog);
+            CancelAdjustTime(dialog, *d);
             return TRUE;
         default:
             return FALSE;
         }
     case WM_CLOSE:
-        CancelAdjustTime(dialog);
+        CancelAdjustTime(dialog, *d);
         return TRUE;
     default:
         return FALSE;

@@ -6,6 +6,7 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "dialogs/wav_browse.h"
 #include "events/alarm_time.h"
 #include "res/ids.h"
@@ -20,24 +21,13 @@ constexpr COLORREF SUNDAY_RED = RGB(255, 0, 0);
 constexpr COLORREF SATURDAY_BLUE = RGB(0, 0, 255);
 
 enum NumberField { MONTH, DAY, HOUR, MINUTE, NUMBER_FIELDS };
+static_assert(NUMBER_FIELDS == ALARM_NUMBER_FIELDS);
 
-struct AlarmWork {
-    int16_t armed = 0;
-    int16_t passed = 0;
-    int16_t kind = 0;
-    int16_t numbers[NUMBER_FIELDS] = {};
-    int16_t week = 0;
-    char mes[ALARM_MESSAGE_SIZE] = {};
-    char wav[WAV_PATH_SIZE] = {};
-};
-AlarmWork work[ALARM_COUNT];
-WavBrowseBuffers browse;
-
-AlarmWork& Shown() { return work[clockState.alarmIndex]; }
+AlarmWork& Shown(AlarmRecord& d) { return d.work[clockState.alarmIndex]; }
 
 // How a number field shows its value; blank is what an empty month or day shows.
-void ShowNumber(HWND dialog, int k, const char* blank) {
-    const int16_t value = Shown().numbers[k];
+void ShowNumber(HWND dialog, AlarmRecord& d, int k, const char* blank) {
+    const int16_t value = Shown(d).numbers[k];
     char text[16];
     if ((k == MONTH || k == DAY) && value <= 0) {
         if (blank) SetDlgItemText(dialog, FIRST_NUMBER + k, blank);
@@ -47,24 +37,24 @@ void ShowNumber(HWND dialog, int k, const char* blank) {
     SetDlgItemText(dialog, FIRST_NUMBER + k, text);
 }
 
-void CheckWeekdays(HWND dialog) {
+void CheckWeekdays(HWND dialog, AlarmRecord& d) {
     for (int id = SUNDAY_BOX; id <= SATURDAY_BOX; ++id) {
-        CheckDlgButton(dialog, id, (Shown().week & (SUNDAY_BIT >> (id - SUNDAY_BOX))) ? 1 : 0);
+        CheckDlgButton(dialog, id, (Shown(d).week & (SUNDAY_BIT >> (id - SUNDAY_BOX))) ? 1 : 0);
     }
 }
 
 // The alarm at alarmIndex; an empty month or day is left as it is on opening, two spaces
 // after a move of the scroll bar.
-void ShowAlarm(HWND dialog, bool opening) {
-    const AlarmWork& a = Shown();
+void ShowAlarm(HWND dialog, AlarmRecord& d, bool opening) {
+    const AlarmWork& a = Shown(d);
     CheckDlgButton(dialog, ARMED_BOX, static_cast<UINT>(a.armed));
     CheckDlgButton(dialog, PASSED_BOX, static_cast<UINT>(a.passed));
     char label[] = "&ALARM1:";
     label[6] = static_cast<char>('0' + (clockState.alarmIndex + 1) % 10);
     SetDlgItemText(dialog, LABEL, label);
     CheckRadioButton(dialog, FIRST_KIND, LAST_KIND, FIRST_KIND + a.kind);
-    for (int k = 0; k < NUMBER_FIELDS; ++k) ShowNumber(dialog, k, opening ? nullptr : "  ");
-    CheckWeekdays(dialog);
+    for (int k = 0; k < NUMBER_FIELDS; ++k) ShowNumber(dialog, d, k, opening ? nullptr : "  ");
+    CheckWeekdays(dialog, d);
     // Setting a field notifies, and a notification reads the field back: copy the texts
     // first so that neither field overwrites the other's source.
     char mes[ALARM_MESSAGE_SIZE];
@@ -75,7 +65,7 @@ void ShowAlarm(HWND dialog, bool opening) {
     SetDlgItemText(dialog, PATH_FIELD, wav);
 }
 
-void OpenAlarms(HWND dialog) {
+void OpenAlarms(HWND dialog, AlarmRecord& d) {
     ClockState& c = clockState;
     PlaceDialog(dialog);
     InitWavBrowse(dialog);
@@ -83,7 +73,7 @@ void OpenAlarms(HWND dialog) {
     SetScrollPos(GetDlgItem(dialog, CHOOSER), SB_CTL, c.alarmIndex, FALSE);
     for (int i = 0; i < ALARM_COUNT; ++i) {
         const AlarmEntry& e = c.alarms[i];
-        AlarmWork& w = work[i];
+        AlarmWork& w = d.work[i];
         w.armed = static_cast<int16_t>(e.on & 1);
         w.passed = static_cast<int16_t>((e.on >> 1) & 1);
         w.kind = e.type;
@@ -95,12 +85,12 @@ void OpenAlarms(HWND dialog) {
         std::memcpy(w.mes, e.mes, sizeof w.mes);
         std::memcpy(w.wav, e.wav, sizeof w.wav);
     }
-    ShowAlarm(dialog, true);
+    ShowAlarm(dialog, d, true);
     SendDlgItemMessage(dialog, MESSAGE_FIELD, EM_LIMITTEXT, MESSAGE_LIMIT, 0);
     SendDlgItemMessage(dialog, PATH_FIELD, EM_LIMITTEXT, WAV_PATH_SIZE, 0);
 }
 
-BOOL ChooseAlarm(HWND dialog, WPARAM code, LPARAM lParam) {
+BOOL ChooseAlarm(HWND dialog, AlarmRecord& d, WPARAM code, LPARAM lParam) {
     int index = clockState.alarmIndex;
     switch (code) {
     case SB_LINEUP:
@@ -118,15 +108,15 @@ BOOL ChooseAlarm(HWND dialog, WPARAM code, LPARAM lParam) {
     if (index > ALARM_COUNT - 1) index = ALARM_COUNT - 1;
     clockState.alarmIndex = static_cast<int16_t>(index);
     SetScrollPos(GetDlgItem(dialog, CHOOSER), SB_CTL, index, TRUE);
-    ShowAlarm(dialog, false);
+    ShowAlarm(dialog, d, false);
     return TRUE;
 }
 
-void NumberChanged(HWND dialog, int k, WORD notification) {
+void NumberChanged(HWND dialog, AlarmRecord& d, int k, WORD notification) {
     if (notification == EN_KILLFOCUS) {
-        ShowNumber(dialog, k, "");
+        ShowNumber(dialog, d, k, "");
     } else {
-        Shown().numbers[k] = static_cast<int16_t>(GetDlgItemInt(dialog, FIRST_NUMBER + k, nullptr, FALSE));
+        Shown(d).numbers[k] = static_cast<int16_t>(GetDlgItemInt(dialog, FIRST_NUMBER + k, nullptr, FALSE));
     }
 }
 
@@ -135,11 +125,11 @@ void ToggleFlag(HWND dialog, int id, int16_t& flag) {
     CheckDlgButton(dialog, id, static_cast<UINT>(flag));
 }
 
-void ConfirmAlarms(HWND dialog) {
+void ConfirmAlarms(HWND dialog, const AlarmRecord& d) {
     ClockState& c = clockState;
     for (int i = 0; i < ALARM_COUNT; ++i) {
         AlarmEntry& e = c.alarms[i];
-        const AlarmWork& w = work[i];
+        const AlarmWork& w = d.work[i];
         e.on = static_cast<int16_t>(w.passed * 2 + w.armed);
         e.type = w.kind;
         e.month = w.numbers[MONTH];
@@ -155,14 +145,14 @@ void ConfirmAlarms(HWND dialog) {
     EndDialog(dialog, DIALOG_RESULT);
 }
 
-BOOL AlarmCommand(HWND dialog, int id, WORD notification) {
-    AlarmWork& a = Shown();
+BOOL AlarmCommand(HWND dialog, AlarmRecord& d, int id, WORD notification) {
+    AlarmWork& a = Shown(d);
     if (id >= FIRST_NUMBER && id <= LAST_NUMBER) {
-        NumberChanged(dialog, id - FIRST_NUMBER, notification);
+        NumberChanged(dialog, d, id - FIRST_NUMBER, notification);
     } else if (id >= FIRST_KIND && id <= LAST_KIND) {
         a.kind = static_cast<int16_t>(id - FIRST_KIND);
         CheckRadioButton(dialog, FIRST_KIND, LAST_KIND, id);
-        CheckWeekdays(dialog);
+        CheckWeekdays(dialog, d);
     } else if (id >= SUNDAY_BOX && id <= SATURDAY_BOX) {
         const int16_t bit = static_cast<int16_t>(SUNDAY_BIT >> (id - SUNDAY_BOX));
         a.week = static_cast<int16_t>(a.week ^ bit);
@@ -177,11 +167,11 @@ BOOL AlarmCommand(HWND dialog, int id, WORD notification) {
         case BROWSE_BUTTON: {
             char caption[WAV_CAPTION_SIZE];
             wsprintf(caption, "%s - Alarm<%d> WAV Sound", PRODUCT_NAME, clockState.alarmIndex + 1);
-            BrowseIntoField(dialog, browse, caption, a.wav, PATH_FIELD);
+            BrowseIntoField(dialog, d.browse, caption, a.wav, PATH_FIELD);
             break;
         }
         case TEST_BUTTON: TestSound(a.wav); break;
-        case IDOK: ConfirmAlarms(dialog); break;
+        case IDOK: ConfirmAlarms(dialog, d); break;
         case IDCANCEL: EndDialog(dialog, DIALOG_RESULT); break;
         default: return FALSE;
         }
@@ -201,16 +191,18 @@ BOOL AlarmColor(WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 BOOL AlarmDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    AlarmRecord* const d = DialogRecord<AlarmRecord>(dialog, message, lParam);
+    if (!d) return FALSE;
     switch (message) {
     case WM_INITDIALOG:
-        OpenAlarms(dialog);
+        OpenAlarms(dialog, *d);
         return TRUE;
     case WM_CTLCOLOR:
         return AlarmColor(wParam, lParam);
     case WM_HSCROLL:
-        return ChooseAlarm(dialog, wParam, lParam);
+        return ChooseAlarm(dialog, *d, wParam, lParam);
     case WM_COMMAND:
-        return AlarmCommand(dialog, wParam, HIWORD(static_cast<DWORD>(lParam)));
+        return AlarmCommand(dialog, *d, wParam, HIWORD(static_cast<DWORD>(lParam)));
     case WM_CLOSE:
         EndDialog(dialog, DIALOG_RESULT);
         return TRUE;

@@ -6,21 +6,12 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "res/ids.h"
 
 namespace {
 
 using namespace characters_ids;
-
-// The five choices as the dialog found them, for Cancel.
-struct CharacterStyles {
-    int16_t dateStyle = 0;
-    int16_t timeStyle = 0;
-    int16_t underline = 0;
-    int16_t italic = 0;
-    int16_t bold = 0;
-};
-CharacterStyles savedStyles;
 
 int16_t* FieldOfBox(int id) {
     switch (id) {
@@ -31,7 +22,7 @@ int16_t* FieldOfBox(int id) {
     }
 }
 
-void OpenCharacters(HWND dialog) {
+void OpenCharacters(HWND dialog, CharactersRecord& savedStyles) {
     ClockState& c = clockState;
     PlaceDialog(dialog);
     savedStyles = {c.dateStyle, c.timeStyle, c.underline, c.italic, c.bold};
@@ -53,7 +44,7 @@ void ChooseStyle(HWND dialog, int id, int first, int last, int16_t& style) {
     RefreshClockWindow(dialog, TRUE);
 }
 
-void CancelCharacters(HWND dialog) {
+void CancelCharacters(HWND dialog, const CharactersRecord& savedStyles) {
     ClockState& c = clockState;
     c.dateStyle = savedStyles.dateStyle;
     c.timeStyle = savedStyles.timeStyle;
@@ -67,10 +58,12 @@ void CancelCharacters(HWND dialog) {
 }  // namespace
 
 BOOL CharactersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    CharactersRecord* const d = DialogRecord<CharactersRecord>(dialog, message, lParam);
+    if (!d) return FALSE;
     const int id = wParam;
     switch (message) {
     case WM_INITDIALOG:
-        OpenCharacters(dialog);
+        OpenCharacters(dialog, *d);
         return TRUE;
     case WM_CTLCOLOR:
         return AnswerDialogColor(wParam, lParam);
@@ -85,13 +78,13 @@ BOOL CharactersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             // Kept; written with the window settings the next time those are saved.
             EndDialog(dialog, DIALOG_RESULT);
         } else if (id == IDCANCEL) {
-            CancelCharacters(dialog);
+            CancelCharacters(dialog, *d);
         } else {
             return FALSE;
         }
         return TRUE;
     case WM_CLOSE:
-        CancelCharacters(dialog);
+        CancelCharacters(dialog, *d);
         return TRUE;
     default:
         return FALSE;

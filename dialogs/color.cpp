@@ -6,6 +6,7 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "res/ids.h"
 #include "settings/settings.h"
 
@@ -17,8 +18,6 @@ constexpr int16_t MOST = 255;
 constexpr int16_t PAGE = 15;  // and a line more: a page of 16
 constexpr COLORREF COMPONENT_COLORS[COMPONENTS] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
 
-ColorValue savedColors[COLOR_SLOTS];
-
 int16_t& Component(int k) {
     ColorValue& c = clockState.colors[clockState.colorSlot];
     return k == 0 ? c.red : k == 1 ? c.green : c.blue;
@@ -29,14 +28,14 @@ void ShowComponent(HWND dialog, int k, BOOL redraw) {
     SetDlgItemInt(dialog, FIRST_VALUE + k, static_cast<UINT>(Component(k)), FALSE);
 }
 
-void OpenColors(HWND dialog) {
+void OpenColors(HWND dialog, ColorRecord& d) {
     PlaceDialog(dialog);
     clockState.colorDialogOpen = 1;
     for (int k = 0; k < COMPONENTS; ++k) {
         SetScrollRange(GetDlgItem(dialog, FIRST_BAR + k), SB_CTL, 0, MOST, FALSE);
         ShowComponent(dialog, k, FALSE);
     }
-    std::memcpy(savedColors, clockState.colors, sizeof savedColors);
+    std::memcpy(d.savedColors, clockState.colors, sizeof d.savedColors);
     CheckRadioButton(dialog, FIRST_SLOT, LAST_SLOT, FIRST_SLOT + clockState.colorSlot);
 }
 
@@ -85,8 +84,8 @@ void CloseColors(HWND dialog) {
     clockState.colorDialogOpen = 0;
 }
 
-void CancelColors(HWND dialog) {
-    std::memcpy(clockState.colors, savedColors, sizeof savedColors);
+void CancelColors(HWND dialog, const ColorRecord& d) {
+    std::memcpy(clockState.colors, d.savedColors, sizeof d.savedColors);
     CloseColors(dialog);
 }
 
@@ -103,10 +102,12 @@ BOOL ColorLabels(WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 BOOL ColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    ColorRecord* const d = DialogRecord<ColorRecord>(dialog, message, lParam);
+    if (!d) return FALSE;
     const int id = wParam;
     switch (message) {
     case WM_INITDIALOG:
-        OpenColors(dialog);
+        OpenColors(dialog, *d);
         return TRUE;
     case WM_CTLCOLOR:
         return ColorLabels(wParam, lParam);
@@ -119,14 +120,17 @@ BOOL ColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             CloseColors(dialog);
             SaveWindowSettings();
         } else if (id == IDCANCEL) {
-            CancelColors(dialog);
+            CancelColors(dialog, *d);
         } else {
             return FALSE;
         }
         return TRUE;
     case WM_CLOSE:
-        CancelColors(dialog);
+        CancelColors(dialog, *d);
         return TRUE;
+    case WM_DESTROY:
+        DeleteDialogRecord<ColorRecord>(dialog);
+        return FALSE;
     default:
         return FALSE;
     }

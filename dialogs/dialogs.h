@@ -10,7 +10,8 @@ BOOL CharactersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SignalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL AlarmDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL TimerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Modeless: it destroys itself and clears colorDialog and colorDialogOpen.
+// Modeless, opened with CreateDialogWithRecord<ColorRecord>: it destroys itself, its record
+// with it, and clears colorDialog and colorDialogOpen.
 BOOL ColorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The wind dialog's two drawings, each through a device context of its own, over the

@@ -5,6 +5,7 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "dialogs/wav_browse.h"
 #include "res/ids.h"
 #include "settings/settings.h"
@@ -13,17 +14,7 @@ namespace {
 
 using namespace signal_ids;
 
-struct SignalWork {
-    int16_t signalOn = 0;
-    int16_t signalN = 0;
-    int16_t signalOn30 = 0;
-    char wavA[WAV_PATH_SIZE] = {};
-    char wavB[WAV_PATH_SIZE] = {};
-};
-SignalWork work;
-WavBrowseBuffers browse;
-
-void OpenSignal(HWND dialog) {
+void OpenSignal(HWND dialog, SignalWork& work) {
     const ClockState& c = clockState;
     PlaceDialog(dialog);
     InitWavBrowse(dialog);
@@ -46,13 +37,13 @@ void ToggleFlag(HWND dialog, int id, int16_t& flag) {
     CheckDlgButton(dialog, id, static_cast<UINT>(flag));
 }
 
-void Browse(HWND dialog, bool soundA) {
+void Browse(HWND dialog, SignalRecord& d, bool soundA) {
     char caption[WAV_CAPTION_SIZE];
     wsprintf(caption, soundA ? "%s - Signal [A] WAV Sound" : "%s - Signal [B] WAV Sound", PRODUCT_NAME);
-    BrowseIntoField(dialog, browse, caption, soundA ? work.wavA : work.wavB, soundA ? SOUND_A_FIELD : SOUND_B_FIELD);
+    BrowseIntoField(dialog, d.browse, caption, soundA ? d.work.wavA : d.work.wavB, soundA ? SOUND_A_FIELD : SOUND_B_FIELD);
 }
 
-void ConfirmSignal(HWND dialog) {
+void ConfirmSignal(HWND dialog, const SignalWork& work) {
     ClockState& c = clockState;
     c.signalOn = work.signalOn;
     c.signalN = work.signalN;
@@ -66,10 +57,13 @@ void ConfirmSignal(HWND dialog) {
 }  // namespace
 
 BOOL SignalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    SignalRecord* const d = DialogRecord<SignalRecord>(dialog, message, lParam);
+    if (!d) return FALSE;
+    SignalWork& work = d->work;
     const int id = wParam;
     switch (message) {
     case WM_INITDIALOG:
-        OpenSignal(dialog);
+        OpenSignal(dialog, work);
         return TRUE;
     case WM_CTLCOLOR:
         return AnswerDialogColor(wParam, lParam);
@@ -79,11 +73,11 @@ BOOL SignalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case HALF_HOUR_BOX: ToggleFlag(dialog, id, work.signalOn30); return TRUE;
         case SOUND_A_FIELD: ReadPathField(dialog, id, work.wavA); return TRUE;
         case SOUND_B_FIELD: ReadPathField(dialog, id, work.wavB); return TRUE;
-        case BROWSE_A: Browse(dialog, true); return TRUE;
-        case BROWSE_B: Browse(dialog, false); return TRUE;
+        case BROWSE_A: Browse(dialog, *d, true); return TRUE;
+        case BROWSE_B: Browse(dialog, *d, false); return TRUE;
         case TEST_A: TestSound(work.wavA); return TRUE;
         case TEST_B: TestSound(work.wavB); return TRUE;
-        case IDOK: ConfirmSignal(dialog); return TRUE;
+        case IDOK: ConfirmSignal(dialog, work); return TRUE;
         case IDCANCEL: EndDialog(dialog, DIALOG_RESULT); return TRUE;
         default:
             if (id < FIRST_PATTERN || id > LAST_PATTERN) return FALSE;

@@ -5,6 +5,7 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "dialogs/wav_browse.h"
 #include "res/ids.h"
 #include "settings/settings.h"
@@ -15,14 +16,7 @@ using namespace timer_ids;
 constexpr int16_t QUICK_MINUTES[] = {1, 3, 5, 10};
 constexpr int16_t MOST_MINUTES = 99;
 
-struct TimerWork {
-    int16_t minutes = 0;
-    char wav[WAV_PATH_SIZE] = {};
-};
-TimerWork work;
-WavBrowseBuffers browse;
-
-void OpenTimer(HWND dialog) {
+void OpenTimer(HWND dialog, TimerWork& work) {
     const ClockState& c = clockState;
     PlaceDialog(dialog);
     InitWavBrowse(dialog);
@@ -41,7 +35,7 @@ int16_t WithinRange(int16_t minutes) {
 }
 
 // Clamped only when the field is left; every other notification takes the text as it stands.
-void MinutesChanged(HWND dialog, WORD notification) {
+void MinutesChanged(HWND dialog, TimerWork& work, WORD notification) {
     if (notification == EN_KILLFOCUS) {
         work.minutes = WithinRange(work.minutes);
         SetDlgItemInt(dialog, MINUTES_FIELD, static_cast<UINT>(work.minutes), FALSE);
@@ -50,7 +44,7 @@ void MinutesChanged(HWND dialog, WORD notification) {
     }
 }
 
-void ConfirmTimer(HWND dialog) {
+void ConfirmTimer(HWND dialog, const TimerWork& work) {
     clockState.timerTime = work.minutes;
     std::memcpy(clockState.timerWav, work.wav, WAV_PATH_SIZE);
     SaveAlarmSettings();
@@ -58,7 +52,7 @@ void ConfirmTimer(HWND dialog) {
 }
 
 // A stopped timer waits for the tick to clear its readout: no start until then.
-void StartTimer(HWND dialog, int16_t minutes) {
+void StartTimer(HWND dialog, const TimerWork& work, int16_t minutes) {
     ClockState& c = clockState;
     c.timerMinutes = minutes;
     if (c.timerLeft != TIMER_STOPPED) {
@@ -68,39 +62,42 @@ void StartTimer(HWND dialog, int16_t minutes) {
         c.timerLeft = static_cast<int16_t>(c.timerMinutes * 60);
         c.timerEnd = c.clockTime + c.timerLeft;
     }
-    ConfirmTimer(dialog);
+    ConfirmTimer(dialog, work);
 }
 
 }  // namespace
 
 BOOL TimerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    TimerRecord* const d = DialogRecord<TimerRecord>(dialog, message, lParam);
+    if (!d) return FALSE;
+    TimerWork& work = d->work;
     const int id = wParam;
     switch (message) {
     case WM_INITDIALOG:
-        OpenTimer(dialog);
+        OpenTimer(dialog, work);
         return TRUE;
     case WM_CTLCOLOR:
         return AnswerDialogColor(wParam, lParam);
     case WM_COMMAND:
         switch (id) {
-        case MINUTES_FIELD: MinutesChanged(dialog, HIWORD(static_cast<DWORD>(lParam))); return TRUE;
-        case START_BUTTON: StartTimer(dialog, work.minutes); return TRUE;
+        case MINUTES_FIELD: MinutesChanged(dialog, work, HIWORD(static_cast<DWORD>(lParam))); return TRUE;
+        case START_BUTTON: StartTimer(dialog, work, work.minutes); return TRUE;
         case STOP_BUTTON:
             clockState.timerLeft = TIMER_STOPPED;
             EndDialog(dialog, DIALOG_RESULT);
             return TRUE;
-        case IDOK: ConfirmTimer(dialog); return TRUE;
+        case IDOK: ConfirmTimer(dialog, work); return TRUE;
         case PATH_FIELD: ReadPathField(dialog, id, work.wav); return TRUE;
         case BROWSE_BUTTON:
             char caption[WAV_CAPTION_SIZE];
             wsprintf(caption, "%s - Timer WAV Sound", PRODUCT_NAME);
-            BrowseIntoField(dialog, browse, caption, work.wav, PATH_FIELD);
+            BrowseIntoField(dialog, d->browse, caption, work.wav, PATH_FIELD);
             return TRUE;
         case TEST_BUTTON: TestSound(work.wav); return TRUE;
         case IDCANCEL: EndDialog(dialog, DIALOG_RESULT); return TRUE;
         default:
             if (id < QUICK_1 || id > QUICK_10) return FALSE;
-            StartTimer(dialog, QUICK_MINUTES[id - QUICK_1]);
+            StartTimer(dialog, work, QUICK_MINUTES[id - QUICK_1]);
             return TRUE;
         }
     case WM_CLOSE:

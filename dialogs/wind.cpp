@@ -6,6 +6,7 @@
 #include "clock/state.h"
 #include "dialogs/conventions.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/records.h"
 #include "res/ids.h"
 #include "settings/settings.h"
 
@@ -30,14 +31,6 @@ constexpr COLORREF KEY_FACE_COLOR = RGB(192, 192, 192);
 constexpr COLORREF BLADE_COLOR = RGB(64, 128, 128);
 constexpr COLORREF DARK_RED = RGB(64, 0, 0);  // hub rim, rings and the gauge's column
 
-// What the open dialog keeps.
-struct WindDialogMemory {
-    HWND key;
-    HWND gauge;
-    bool wound = false;  // "&Wind" was pressed, capped or not
-};
-WindDialogMemory windDialog;
-
 // One end of the blade at this angle (degrees clockwise from upright); the other end is
 // the same point through the centre.
 POINT BladeEnd(int16_t angle) {
@@ -50,7 +43,7 @@ void DrawBlade(HDC hdc, POINT end) {
     LineTo(hdc, -end.x, -end.y);
 }
 
-void WindOnce() {
+void WindOnce(WindRecord& windDialog) {
     ClockState& c = clockState;
     // A hundredth of the capacity, never past it (formed wide: a reserve read from an
     // edited settings file may stand anywhere until the next tick caps it).
@@ -66,7 +59,14 @@ void WindOnce() {
     windDialog.wound = true;
 }
 
-void CloseWindDialog(HWND dialog) {
+void OpenWindDialog(HWND dialog, WindRecord& windDialog) {
+    PlaceDialog(dialog);
+    windDialog.key = GetDlgItem(dialog, KEY_CONTROL);
+    windDialog.gauge = GetDlgItem(dialog, GAUGE_CONTROL);
+    windDialog.wound = false;
+}
+
+void CloseWindDialog(HWND dialog, const WindRecord& windDialog) {
     if (windDialog.wound) SaveWindowSettings();
     EndDialog(dialog, DIALOG_RESULT);
 }
@@ -156,35 +156,34 @@ void DrawWindGauge(HWND gauge) {
 }
 
 BOOL WindDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindRecord* const d = DialogRecord<WindRecord>(dialog, message, lParam);
+    if (!d) return FALSE;
     switch (message) {
     case WM_INITDIALOG:
-        PlaceDialog(dialog);
-        windDialog.key = GetDlgItem(dialog, KEY_CONTROL);
-        windDialog.gauge = GetDlgItem(dialog, GAUGE_CONTROL);
-        windDialog.wound = false;
+        OpenWindDialog(dialog, *d);
         return TRUE;
     case WM_PAINT:
         // The dialog's background is erased first, as when it is shown, so that the default
         // painting that follows leaves the two drawings alone.
         GetUpdateRect(dialog, nullptr, TRUE);
-        RedrawWindControls(windDialog.key, windDialog.gauge, false);
+        RedrawWindControls(d->key, d->gauge, false);
         return FALSE;
     case WM_CTLCOLOR:
         return AnswerDialogBrush(lParam);
     case WM_COMMAND:
         switch (wParam) {
         case WIND_BUTTON:
-            WindOnce();
+            WindOnce(*d);
             return TRUE;
         case IDOK:
         case IDCANCEL:
-            CloseWindDialog(dialog);
+            CloseWindDialog(dialog, *d);
             return TRUE;
         default:
             return FALSE;
         }
     case WM_CLOSE:
-        CloseWindDialog(dialog);
+        CloseWindDialog(dialog, *d);
         return TRUE;
     default:
         return FALSE;

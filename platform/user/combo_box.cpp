@@ -5,8 +5,6 @@
 //
 // FIXME: CBS_SIMPLE and CBS_DROPDOWN (an edit field above the list) are drawn and steered
 // as drop-down lists; owner-drawn combo boxes draw their strings.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -20,7 +18,7 @@ namespace {
 constexpr int ARROW_BUTTON = 17;  // the width of the arrow button, as a scroll bar's
 constexpr int FIELD_PADDING = 3;  // pixels above and below the field's text, border included
 
-struct ComboData {
+struct ComboData : ClassData {
     std::shared_ptr<ListData> list = std::make_shared<ListData>();
     HWND dropped;                 // the dropped list's window while it is down
     int drop_height = 0;          // the height the template gave: the field and the list
@@ -28,17 +26,6 @@ struct ComboData {
     bool focused = false;
 };
 
-std::shared_ptr<ComboData> combo_data(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    if (!w || !w->window_class || !w->class_data || strcasecmp(w->window_class->name.c_str(), "COMBOBOX") != 0) {
-        return nullptr;
-    }
-    return std::static_pointer_cast<ComboData>(w->class_data);
-}
-
-void notify(HWND combo, WORD code) {
-    SendMessage(GetParent(combo), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(combo)), MAKELPARAM(combo.value, code));
-}
 
 // The window the list's rows are measured in: the dropped list, else the field.
 HWND list_window(HWND combo, const ComboData& c) { return c.dropped ? c.dropped : combo; }
@@ -47,7 +34,7 @@ void change_selection(HWND combo, ComboData& c, int index) {
     if (index < 0) return;
     const bool changed = select_item(list_window(combo, c), *c.list, index);
     InvalidateRect(combo, nullptr, FALSE);
-    if (changed) notify(combo, CBN_SELCHANGE);
+    if (changed) notify_parent(combo, CBN_SELCHANGE);
 }
 
 int field_height(const ComboData& c) { return c.list->item_height + 2 * FIELD_PADDING; }
@@ -60,7 +47,7 @@ void fit_field(HWND combo, const ComboData& c) {
 
 void drop_down(HWND combo, ComboData& c) {
     if (c.dropped || !IsWindowEnabled(combo)) return;
-    notify(combo, CBN_DROPDOWN);
+    notify_parent(combo, CBN_DROPDOWN);
     RECT r;
     GetWindowRect(combo, &r);
     const int ih = std::max(1, c.list->item_height);
@@ -71,7 +58,7 @@ void drop_down(HWND combo, ComboData& c) {
     const int screen_bottom = GetSystemMetrics(SM_CYSCREEN);
     const int top = r.bottom + height > screen_bottom && r.top - height >= 0 ? r.top - height : r.bottom;
     c.selection_at_drop = c.list->selected;
-    std::shared_ptr<void> attach = c.list;
+    std::shared_ptr<ClassData> attach = c.list;
     Window* w = find_window(combo);
     c.dropped = CreateWindow("#ComboList", "", WS_POPUP, r.left, top, r.right - r.left, height, combo, nullptr,
                              w ? w->instance : HINSTANCE(), &attach);
@@ -95,11 +82,11 @@ void close_up(HWND combo, ComboData& c, bool accept) {
     // Without a window manager nobody gives the focus back when a popup goes.
     Window* root = root_of(find_window(combo));
     if (root && !host_manages_windows() && state().active == root->handle) state().host->focus_window(root->host_window);
-    notify(combo, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    notify_parent(combo, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if (!accept && c.list->selected != c.selection_at_drop && c.selection_at_drop >= 0) {
         change_selection(combo, c, c.selection_at_drop);
     }
-    notify(combo, CBN_CLOSEUP);
+    notify_parent(combo, CBN_CLOSEUP);
     InvalidateRect(combo, nullptr, FALSE);
 }
 
@@ -197,7 +184,7 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         w->class_data = c;
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    const std::shared_ptr<ComboData> c = combo_data(hwnd);
+    const std::shared_ptr<ComboData> c = class_data<ComboData>(hwnd);
     if (!c) return DefWindowProc(hwnd, message, wParam, lParam);
     if (const UINT as_list = list_message_for(message)) {
         bool handled = false;
@@ -264,13 +251,13 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         c->focused = true;
         InvalidateRect(hwnd, nullptr, FALSE);
-        notify(hwnd, CBN_SETFOCUS);
+        notify_parent(hwnd, CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         c->focused = false;
         close_up(hwnd, *c, false);
         InvalidateRect(hwnd, nullptr, FALSE);
-        notify(hwnd, CBN_KILLFOCUS);
+        notify_parent(hwnd, CBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -338,12 +325,12 @@ LRESULT dropped_list_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_NCCREATE) {
         const CREATESTRUCT* cs = PointerFromLParam<const CREATESTRUCT>(lParam);
         Window* w = find_window(hwnd);
-        if (cs && cs->lpCreateParams && w) w->class_data = *static_cast<std::shared_ptr<void>*>(cs->lpCreateParams);
+        if (cs && cs->lpCreateParams && w) w->class_data = *static_cast<std::shared_ptr<ClassData>*>(cs->lpCreateParams);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    const std::shared_ptr<ListData> list = list_data(hwnd);
+    const std::shared_ptr<ListData> list = class_data<ListData>(hwnd);
     const HWND combo = list ? list->combo : HWND();
-    const std::shared_ptr<ComboData> c = combo_data(combo);
+    const std::shared_ptr<ComboData> c = class_data<ComboData>(combo);
     if (!list || !c || c->dropped != hwnd) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_LBUTTONDOWN:

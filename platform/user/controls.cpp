@@ -1,6 +1,4 @@
 // The built-in window classes and the record each control keeps.
-#include <strings.h>
-
 #include "platform/user/controls.h"
 #include "platform/user/controls_edit.h"
 #include "platform/user/dialog.h"
@@ -10,44 +8,37 @@ namespace platform::user {
 
 namespace {
 
-void register_builtin(const char* name, WNDPROC proc) {
+void register_builtin(const char* name, WNDPROC proc, ClassDataMaker make_data = nullptr) {
     WNDCLASS wc;
     wc.style = 0;  // no CS_DBLCLKS: a quick second click is a second click
     wc.lpfnWndProc = proc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
-    RegisterClass(&wc);  // FALSE when this runtime has it already
-}
-
-bool is_control_class(const Window& w) {
-    return w.window_class &&
-           (strcasecmp(w.window_class->name.c_str(), "BUTTON") == 0 ||
-            strcasecmp(w.window_class->name.c_str(), "STATIC") == 0);
+    register_class(wc, make_data);  // FALSE when this runtime has it already
 }
 
 }  // namespace
 
 void ensure_control_classes() {
     register_builtin(DIALOG_CLASS, DefDlgProc);
-    register_builtin("BUTTON", button_proc);
-    register_builtin("STATIC", static_proc);
+    register_builtin("BUTTON", button_proc, make_class_data<ControlData>);
+    register_builtin("STATIC", static_proc, make_class_data<ControlData>);
     register_list_classes();
-    register_builtin("SCROLLBAR", scrollbar_proc);
+    register_builtin("SCROLLBAR", scrollbar_proc, make_scroll_data);
     register_edit_class();
 }
 
-std::shared_ptr<ControlData> control_data(HWND control) {
-    Window* w = find_window(control);
-    if (!w || !is_control_class(*w)) return nullptr;
-    if (!w->class_data) w->class_data = std::make_shared<ControlData>();
-    return std::static_pointer_cast<ControlData>(w->class_data);
+void send_command(HWND to, int id, HWND control, WORD code) {
+    if (to) SendMessage(to, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(control.value, code));
 }
+
+void notify_parent(HWND control, WORD code) { send_command(GetParent(control), GetDlgCtrlID(control), control, code); }
 
 void click_button(HWND button) {
     Window* w = find_window(button);
     if (!w) return;
     const DWORD type = w->style & BS_TYPEMASK;
-    if (auto data = control_data(button)) {
+    if (auto data = class_data<ControlData>(button)) {
         if (type == BS_AUTOCHECKBOX) {
             SendMessage(button, BM_SETCHECK, data->check ? 0 : 1, 0);
         } else if (type == BS_AUTO3STATE) {
@@ -65,8 +56,7 @@ void click_button(HWND button) {
         }
     }
     if (type == BS_GROUPBOX || !find_window(button)) return;
-    SendMessage(GetParent(button), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(button)),
-                MAKELPARAM(button.value, BN_CLICKED));
+    notify_parent(button, BN_CLICKED);
 }
 
 }  // namespace platform::user

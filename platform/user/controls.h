@@ -16,7 +16,7 @@ namespace platform::user {
 void ensure_control_classes();
 
 // What a control keeps: its font, pressed and focus looks, check state, icon.
-struct ControlData {
+struct ControlData : ClassData {
     HFONT font;
     bool pressed = false;    // drawn pushed in: mouse held over it, or Space held
     bool tracking = false;   // the mouse went down on it and has not come up
@@ -25,7 +25,12 @@ struct ControlData {
     WORD check = 0;
     HICON icon;
 };
-std::shared_ptr<ControlData> control_data(HWND control);
+
+// WM_COMMAND to a dialog or a control's parent: the id, and the control's handle with the
+// notification code packed into lParam. Nothing is sent to a null window.
+void send_command(HWND to, int id, HWND control, WORD code);
+// A control tells its parent of a notification.
+void notify_parent(HWND control, WORD code);
 
 // Does what a click on a button does: the check of an automatic button changes first, then
 // the parent hears BN_CLICKED. Mouse, Space and mnemonics all come here.
@@ -74,6 +79,7 @@ void frame_solid(HDC hdc, const RECT& r, COLORREF color, int thickness = 1);
 // of shadow top and left.
 void draw_button_face(HDC hdc, const RECT& face, bool pressed);
 LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+std::shared_ptr<ClassData> make_scroll_data();
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

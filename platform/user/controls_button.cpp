@@ -189,7 +189,7 @@ void draw_button_face(HDC hdc, const RECT& face, bool pressed) {
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Held for the whole call: a click may destroy the button under us.
-    const std::shared_ptr<ControlData> data = control_data(hwnd);
+    const std::shared_ptr<ControlData> data = class_data<ControlData>(hwnd);
     Window* w = find_window(hwnd);
     if (!data || !w) return 0;
     const DWORD style = w->style;
@@ -300,16 +300,3 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace platform::user
-
-void CheckDlgButton(HWND dialog, int id, UINT check) { SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0); }
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
-}
-
-void CheckRadioButton(HWND dialog, int first, int last, int check) {
-    for (int id = first; id <= last; ++id) {
-        if (id != check) SendDlgItemMessage(dialog, id, BM_SETCHECK, 0, 0);
-    }
-    SendDlgItemMessage(dialog, check, BM_SETCHECK, 1, 0);
-}

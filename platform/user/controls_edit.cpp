@@ -4,7 +4,6 @@
 // a byte offset at the start of a character. Characters arrive one WM_CHAR per byte, lead
 // byte first, and are assembled here.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,7 +28,7 @@ constexpr int MARGIN = 1;               // pixels between the border and the tex
 constexpr COLORREF HIGHLIGHT = RGB(0, 0, 128);
 constexpr COLORREF HIGHLIGHT_TEXT = RGB(255, 255, 255);
 
-struct EditData {
+struct EditData : ClassData {
     HFONT font;
     std::string text;
     size_t anchor = 0;   // the fixed end of the selection
@@ -51,27 +50,8 @@ struct EditData {
     size_t pending_length = 0;
 };
 
-std::shared_ptr<EditData> edit_data(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    if (!w || !w->window_class || w->window_class->name != EDIT_CLASS) return nullptr;
-    if (!w->class_data) w->class_data = std::make_shared<EditData>();
-    return std::static_pointer_cast<EditData>(w->class_data);
-}
-
-DWORD style_of(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    return w ? w->style : 0;
-}
-
 size_t sel_start(const EditData& d) { return std::min(d.anchor, d.caret); }
 size_t sel_end(const EditData& d) { return std::max(d.anchor, d.caret); }
-
-void notify(HWND hwnd, WORD code) {
-    const HWND parent = GetParent(hwnd);
-    if (parent) {
-        SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), MAKELPARAM(hwnd.value, code));
-    }
-}
 
 // Measures with the edit's font on a memory DC (no painting needed).
 class Measure {
@@ -237,10 +217,10 @@ void changed(HWND hwnd, EditData& d) {
     scroll_to_caret(hwnd, d);
     if (d.focused) tell_host_caret(hwnd, d, true);
     restart_blink(hwnd, d);
-    notify(hwnd, EN_UPDATE);
+    notify_parent(hwnd, EN_UPDATE);
     redraw(hwnd);
     UpdateWindow(hwnd);
-    notify(hwnd, EN_CHANGE);
+    notify_parent(hwnd, EN_CHANGE);
 }
 
 bool read_only(HWND hwnd) { return (style_of(hwnd) & ES_READONLY) != 0; }
@@ -273,7 +253,7 @@ void replace_selection(HWND hwnd, EditData& d, std::string insert, bool typed) {
     }
     if (insert.empty() && (cut || start == end)) {
         // Nothing of it fits: the selection stays as it is.
-        if (cut) notify(hwnd, EN_MAXTEXT);
+        if (cut) notify_parent(hwnd, EN_MAXTEXT);
         return;
     }
     if (!typed || !d.typing || start != end) remember_undo(d);
@@ -281,7 +261,7 @@ void replace_selection(HWND hwnd, EditData& d, std::string insert, bool typed) {
     d.text.replace(start, end - start, insert);
     d.anchor = d.caret = start + insert.size();
     changed(hwnd, d);
-    if (cut) notify(hwnd, EN_MAXTEXT);
+    if (cut) notify_parent(hwnd, EN_MAXTEXT);
 }
 
 void delete_range(HWND hwnd, EditData& d, size_t from, size_t to) {
@@ -505,7 +485,7 @@ void paint(HWND hwnd, HDC hdc, EditData& d) {
 
 LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Held for the whole call: a notification may destroy the field under us.
-    const std::shared_ptr<EditData> data = edit_data(hwnd);
+    const std::shared_ptr<EditData> data = class_data<EditData>(hwnd);
     Window* w = find_window(hwnd);
     if (!data || !w) return 0;
     EditData& d = *data;
@@ -543,7 +523,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         restart_blink(hwnd, d);
         tell_host_caret(hwnd, d, true);
         redraw(hwnd);
-        notify(hwnd, EN_SETFOCUS);
+        notify_parent(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         flush_pending(hwnd, d);
@@ -552,7 +532,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(hwnd, CARET_TIMER);
         tell_host_caret(hwnd, d, false);
         redraw(hwnd);
-        notify(hwnd, EN_KILLFOCUS);
+        notify_parent(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_TIMER:
         if (wParam == CARET_TIMER) blink(hwnd, d);
@@ -643,42 +623,7 @@ void register_edit_class() {
     wc.lpfnWndProc = edit_proc;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = EDIT_CLASS;
-    RegisterClass(&wc);
+    register_class(wc, make_class_data<EditData>);
 }
 
 }  // namespace platform::user
-
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed) {
-    char text[8];
-    if (is_signed) {
-        std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
-    } else {
-        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
-    }
-    SetDlgItemText(dialog, id, text);
-}
-
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
-    if (translated) *translated = FALSE;
-    char text[32];
-    if (GetDlgItemText(dialog, id, text, sizeof text) <= 0 && !GetDlgItem(dialog, id)) return 0;
-    const char* p = text;
-    while (*p == ' ') ++p;
-    bool negative = false;
-    if (is_signed && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (*p < '0' || *p > '9') return 0;
-    long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > 65535) return 0;
-    }
-    while (*p == ' ') ++p;
-    if (*p != '\0') return 0;
-    if (negative) value = -value;
-    if (is_signed ? (value < -32768 || value > 32767) : value > 65535) return 0;
-    if (translated) *translated = TRUE;
-    return static_cast<UINT>(value);
-}

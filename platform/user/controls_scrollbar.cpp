@@ -31,7 +31,7 @@ constexpr UINT BLINK_MS = 1000;
 
 enum class Part { none, line_up, page_up, thumb, page_down, line_down };
 
-struct ScrollData {
+struct ScrollData : ClassData {
     int minimum = 0;
     int maximum = 0;
     int position = 0;
@@ -52,13 +52,6 @@ struct Layout {
     int arrow = 0;
     int thumb_top = -1;  // -1: no thumb
 };
-
-std::shared_ptr<ScrollData> scroll_data(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    if (!w || !w->window_class || w->window_class->name != "SCROLLBAR") return nullptr;
-    if (!w->class_data) w->class_data = std::make_shared<ScrollData>();
-    return std::static_pointer_cast<ScrollData>(w->class_data);
-}
 
 bool is_vertical(HWND hwnd) {
     Window* w = find_window(hwnd);
@@ -330,9 +323,11 @@ void timer(HWND hwnd, ScrollData& data, WPARAM id) {
 
 }  // namespace
 
+std::shared_ptr<ClassData> make_scroll_data() { return make_class_data<ScrollData>(); }
+
 LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Held for the whole call: a notification may destroy the bar under us.
-    const std::shared_ptr<ScrollData> data = scroll_data(hwnd);
+    const std::shared_ptr<ScrollData> data = class_data<ScrollData>(hwnd);
     if (!data) return 0;
     switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
@@ -376,7 +371,7 @@ LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 using namespace platform::user;
 
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw_now) {
-    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? scroll_data(hwnd) : nullptr;
+    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? class_data<ScrollData>(hwnd) : nullptr;
     if (!data) return 0;
     const int previous = data->position;
     data->position = std::clamp(position, data->minimum, std::max(data->minimum, data->maximum));
@@ -385,12 +380,12 @@ int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw_now) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? scroll_data(hwnd) : nullptr;
+    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? class_data<ScrollData>(hwnd) : nullptr;
     return data ? data->position : 0;
 }
 
 void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw_now) {
-    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? scroll_data(hwnd) : nullptr;
+    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? class_data<ScrollData>(hwnd) : nullptr;
     if (!data) return;
     data->minimum = minimum;
     data->maximum = std::max(minimum, maximum);
@@ -399,7 +394,7 @@ void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw_no
 }
 
 void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
-    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? scroll_data(hwnd) : nullptr;
+    const std::shared_ptr<ScrollData> data = bar == SB_CTL ? class_data<ScrollData>(hwnd) : nullptr;
     if (minimum) *minimum = data ? data->minimum : 0;
     if (maximum) *maximum = data ? data->maximum : 0;
 }

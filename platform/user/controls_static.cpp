@@ -54,7 +54,7 @@ void paint_static(HWND hwnd, HDC hdc, const ControlData& data, DWORD style) {
 }  // namespace
 
 LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const std::shared_ptr<ControlData> data = control_data(hwnd);
+    const std::shared_ptr<ControlData> data = class_data<ControlData>(hwnd);
     Window* w = find_window(hwnd);
     if (!data || !w) return 0;
     const DWORD style = w->style;

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/user/controls.h"
@@ -130,17 +131,11 @@ bool create_controls(HWND dialog, const DialogResource& resource, HINSTANCE inst
 
 namespace platform::user {
 
-std::shared_ptr<DialogData> dialog_data(HWND dialog) {
-    Window* w = find_window(dialog);
-    if (!w || !w->window_class || w->window_class->name != DIALOG_CLASS || !w->class_data) return nullptr;
-    return std::static_pointer_cast<DialogData>(w->class_data);
-}
-
 bool can_focus(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
 
 std::vector<HWND> dialog_controls(HWND dialog) {
     std::vector<HWND> out;
-    if (auto data = dialog_data(dialog)) {
+    if (auto data = class_data<DialogData>(dialog)) {
         for (HWND c : data->controls) {
             if (find_window(c)) out.push_back(c);
         }
@@ -186,7 +181,7 @@ HWND create_dialog(const DialogResource& resource, HINSTANCE instance, HWND owne
     }
     const int width = to_pixels_x(resource.width, *data) + insets.left + insets.right;
     const int height = to_pixels_y(resource.height, *data) + insets.top + insets.bottom;
-    std::shared_ptr<void> attach = data;
+    std::shared_ptr<ClassData> attach = data;
     const HWND dialog = CreateWindow(DIALOG_CLASS, resource.caption.c_str(), style, x, y, width, height, owner,
                                      nullptr, instance, &attach);
     if (!dialog) {
@@ -213,10 +208,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         // The dialog's record comes in with the creation data.
         const CREATESTRUCT* cs = PointerFromLParam<const CREATESTRUCT>(lParam);
         Window* w = find_window(dialog);
-        if (cs && cs->lpCreateParams && w) w->class_data = *static_cast<std::shared_ptr<void>*>(cs->lpCreateParams);
+        if (cs && cs->lpCreateParams && w) w->class_data = *static_cast<std::shared_ptr<ClassData>*>(cs->lpCreateParams);
         return TRUE;
     }
-    const std::shared_ptr<DialogData> data = dialog_data(dialog);
+    const std::shared_ptr<DialogData> data = class_data<DialogData>(dialog);
     if (data && data->proc && message != WM_NCDESTROY) {
         const BOOL answer = data->proc(dialog, message, wParam, lParam);
         if (answer) {
@@ -229,7 +224,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void EndDialog(HWND dialog, int result) {
     // Only recorded: the modal loop ends once the procedure that called this has returned.
-    if (auto data = dialog_data(dialog)) {
+    if (auto data = class_data<DialogData>(dialog)) {
         data->ended = true;
         data->result = result;
     }
@@ -296,10 +291,58 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     return control ? SendMessage(control, message, wParam, lParam) : 0;
 }
 
+void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed) {
+    char text[8];
+    if (is_signed) {
+        std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
+    } else {
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+    }
+    SetDlgItemText(dialog, id, text);
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
+    if (translated) *translated = FALSE;
+    char text[32];
+    if (GetDlgItemText(dialog, id, text, sizeof text) <= 0 && !GetDlgItem(dialog, id)) return 0;
+    const char* p = text;
+    while (*p == ' ') ++p;
+    bool negative = false;
+    if (is_signed && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (*p < '0' || *p > '9') return 0;
+    long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > 65535) return 0;
+    }
+    while (*p == ' ') ++p;
+    if (*p != '\0') return 0;
+    if (negative) value = -value;
+    if (is_signed ? (value < -32768 || value > 32767) : value > 65535) return 0;
+    if (translated) *translated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+void CheckDlgButton(HWND dialog, int id, UINT check) { SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0); }
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+void CheckRadioButton(HWND dialog, int first, int last, int check) {
+    for (int id = first; id <= last; ++id) {
+        if (id != check) SendDlgItemMessage(dialog, id, BM_SETCHECK, 0, 0);
+    }
+    SendDlgItemMessage(dialog, check, BM_SETCHECK, 1, 0);
+}
+
 DWORD GetDialogBaseUnits() { return MAKELONG(8, 16); }
 
 void MapDialogRect(HWND dialog, RECT* rect) {
-    auto data = dialog_data(dialog);
+    auto data = class_data<DialogData>(dialog);
     if (!rect || !data) return;
     rect->left = to_pixels_x(rect->left, *data);
     rect->right = to_pixels_x(rect->right, *data);

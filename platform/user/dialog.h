@@ -13,7 +13,7 @@ namespace platform::user {
 
 inline constexpr const char* DIALOG_CLASS = "#dialog";
 
-struct DialogData {
+struct DialogData : ClassData {
     DLGPROC proc = nullptr;
     bool modal = false;
     bool ended = false;       // EndDialog was called; the modal loop ends after the procedure returns
@@ -24,10 +24,9 @@ struct DialogData {
     int base_y = 16;
     int default_id = IDOK;
     std::vector<HWND> controls;  // in template order, which is the tab order
+    LONG user = 0;            // DWL_USER: the procedure's own
 };
 
-// The record of a dialog window, null for any other window.
-std::shared_ptr<DialogData> dialog_data(HWND dialog);
 
 // Creates the dialog from a template: controls, WM_SETFONT, WM_INITDIALOG, then shown when
 // the template says so (or always, for a modal dialog). Null when a control cannot be made.

@@ -18,11 +18,6 @@ bool class_is(HWND hwnd, const char* name) {
     return w && w->window_class && strcasecmp(w->window_class->name.c_str(), name) == 0;
 }
 
-DWORD style_of(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    return w ? w->style : 0;
-}
-
 // The control of the dialog that holds the focus, or the focus's ancestor among them.
 HWND focused_control(HWND dialog) {
     for (HWND h = GetFocus(); h && h != dialog; h = GetParent(h)) {
@@ -34,10 +29,6 @@ HWND focused_control(HWND dialog) {
 int index_of(const std::vector<HWND>& controls, HWND control) {
     auto it = std::find(controls.begin(), controls.end(), control);
     return it == controls.end() ? -1 : static_cast<int>(it - controls.begin());
-}
-
-void command(HWND dialog, int id, HWND control) {
-    SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(control.value, BN_CLICKED));
 }
 
 // Enter: the focused push button, else the default button, else IDOK.
@@ -55,7 +46,7 @@ void press_enter(HWND dialog) {
         MessageBeep(0);
         return;
     }
-    command(dialog, id, button);
+    send_command(dialog, id, button, BN_CLICKED);
 }
 
 // Tab into a group of radio buttons lands on its checked button, not on the tab stop that
@@ -95,7 +86,7 @@ bool handle_key(HWND dialog, const MSG& msg) {
         return true;
     }
     case VK_RETURN: press_enter(dialog); return true;
-    case VK_ESCAPE: command(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL)); return true;
+    case VK_ESCAPE: send_command(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL), BN_CLICKED); return true;
     default: return false;
     }
 }
@@ -140,7 +131,7 @@ bool handle_mnemonic(HWND dialog, const MSG& msg, bool alt) {
 }  // namespace
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
-    if (!msg || !dialog_data(dialog)) return FALSE;
+    if (!msg || !class_data<DialogData>(dialog)) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
     switch (msg->message) {
     case WM_KEYDOWN:

@@ -6,7 +6,7 @@
 namespace platform::user {
 
 int run_modal_dialog(HWND dialog, HWND owner) {
-    const std::shared_ptr<DialogData> data = dialog_data(dialog);
+    const std::shared_ptr<DialogData> data = class_data<DialogData>(dialog);
     if (!data) return -1;
     Window* owner_window = root_of(find_window(owner));
     const HWND owner_root = owner_window ? owner_window->handle : HWND();

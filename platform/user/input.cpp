@@ -35,7 +35,19 @@ WPARAM mouse_key_flags(const host::Event& e) {
 }
 
 void queue_input(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    state().input.push_back(make_message(hwnd, message, wParam, lParam));
+    State& s = state();
+    s.input.push_back({make_message(hwnd, message, wParam, lParam), s.queued_keys});
+}
+
+// The keys held as of a key event: the modifiers its host says were held, then the key's own
+// change. A host that tells no modifiers leaves them as the earlier key events left them.
+void follow_keys(KeyState& keys, const host::Event& e) {
+    if (e.shift) keys.set(VK_SHIFT);
+    if (e.control) keys.set(VK_CONTROL);
+    if (e.alt) keys.set(VK_MENU);
+    if (e.virtual_key > 0 && e.virtual_key < static_cast<int>(keys.size())) {
+        keys.set(static_cast<size_t>(e.virtual_key), e.kind == host::EventKind::key_down);
+    }
 }
 
 // The deepest visible child of w containing a point in w's client coordinates.
@@ -190,13 +202,6 @@ void mouse_event(const host::Event& e) {
                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
-struct TypedText {
-    MSG key_down;
-    std::string text;
-};
-// Presses waiting for TranslateMessage; a program that never translates leaves a few here,
-// which the next translated press clears, or the next press once there are many.
-std::deque<TypedText> typed_texts;
 constexpr size_t max_typed_texts = 64;
 
 bool same_message(const MSG& a, const MSG& b) {
@@ -220,6 +225,7 @@ void text_event(const host::Event& e) {
 }
 
 void key_event(const host::Event& e) {
+    follow_keys(state().queued_keys, e);
     Window* w = key_target(e);
     if (!w) return;
     const HWND target = w->handle;
@@ -231,7 +237,7 @@ void key_event(const host::Event& e) {
     const bool system = e.alt || e.virtual_key == VK_MENU || e.virtual_key == 0x79;  // F10
     const UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
     queue_input(target, message, static_cast<WPARAM>(e.virtual_key), static_cast<LPARAM>(flags));
-    if (!up && !e.text.empty()) remember_typed_text(state().input.back(), e.text);
+    if (!up && !e.text.empty()) remember_typed_text(state().input.back().msg, e.text);
 }
 
 }  // namespace
@@ -241,15 +247,18 @@ namespace platform::user {
 void remember_typed_text(const MSG& key_down, const std::string& text) {
     // Only a press already taken from the queue untranslated is forgotten: one still waiting
     // keeps its text however many wait behind it.
-    const std::deque<MSG>& input = state().input;
-    while (typed_texts.size() >= max_typed_texts &&
-           std::none_of(input.begin(), input.end(), [](const MSG& m) { return same_message(m, typed_texts.front().key_down); })) {
+    const std::deque<InputMessage>& input = state().input;
+    std::deque<TypedText>& typed_texts = state().typed_texts;
+    while (typed_texts.size() >= max_typed_texts && std::none_of(input.begin(), input.end(), [&](const InputMessage& m) {
+               return same_message(m.msg, typed_texts.front().key_down);
+           })) {
         typed_texts.pop_front();
     }
     typed_texts.push_back({key_down, text});
 }
 
 std::string take_typed_text(const MSG& key_down) {
+    std::deque<TypedText>& typed_texts = state().typed_texts;
     for (auto it = typed_texts.begin(); it != typed_texts.end(); ++it) {
         if (same_message(it->key_down, key_down)) {
             std::string text = std::move(it->text);
@@ -281,6 +290,8 @@ void handle_host_event(const host::Event& e) {
         }
         break;
     case host::EventKind::focus_lost:
+        // Keys released while another program has the keyboard send no release here.
+        s.queued_keys.reset();
         if (Window* w = find_top_level(e.window); w && s.active == w->handle && !menu_holds_focus()) {
             const HWND top = w->handle;
             s.active = nullptr;

@@ -164,7 +164,7 @@ LRESULT delete_item(HWND hwnd, ListData& list, int index) {
 void notify(HWND hwnd, const ListData& list, WORD code) {
     const bool always = code == LBN_SETFOCUS || code == LBN_KILLFOCUS;
     if (!always && !(list.style & LBS_NOTIFY)) return;
-    SendMessage(GetParent(hwnd), WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), MAKELPARAM(hwnd.value, code));
+    notify_parent(hwnd, code);
 }
 
 void select_and_notify(HWND hwnd, ListData& list, int index) {
@@ -213,14 +213,6 @@ void draw_owner_item(HWND hwnd, HDC hdc, const ListData& list, int index, const 
 }
 
 }  // namespace
-
-std::shared_ptr<ListData> list_data(HWND hwnd) {
-    Window* w = find_window(hwnd);
-    if (!w || !w->window_class || !w->class_data) return nullptr;
-    const std::string& name = w->window_class->name;
-    if (strcasecmp(name.c_str(), LIST_CLASS) != 0 && name != "#ComboList") return nullptr;
-    return std::static_pointer_cast<ListData>(w->class_data);
-}
 
 int compare_item_text(const std::string& a, const std::string& b) {
     const int folded = strcasecmp(a.c_str(), b.c_str());
@@ -444,7 +436,7 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         measure_font(*list);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    const std::shared_ptr<ListData> list = list_data(hwnd);
+    const std::shared_ptr<ListData> list = class_data<ListData>(hwnd);
     if (!list) return DefWindowProc(hwnd, message, wParam, lParam);
     bool handled = false;
     const LRESULT answer = list_message(hwnd, *list, message, wParam, lParam, &handled);

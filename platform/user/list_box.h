@@ -16,7 +16,7 @@ struct ListItem {
     DWORD data = 0;
 };
 
-struct ListData {
+struct ListData : ClassData {
     std::vector<ListItem> items;
     DWORD style = 0;        // the LBS_ bits (a combo's list gets the matching ones)
     int selected = -1;      // -1: nothing selected
@@ -33,8 +33,6 @@ struct ListData {
     HWND combo;             // for a dropped-down list: the combo box it belongs to
 };
 
-// The record of a list box or of a combo box's dropped list, null for any other window.
-std::shared_ptr<ListData> list_data(HWND hwnd);
 // Registers "LISTBOX", "COMBOBOX" and the combo's drop-down class in this runtime.
 void register_list_classes();
 

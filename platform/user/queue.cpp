@@ -30,12 +30,17 @@ bool in_filter(const MSG& m, HWND hwnd, UINT low, UINT high) {
     return m.message >= low && m.message <= high;
 }
 
-bool take_from(std::deque<MSG>& queue, MSG* out, HWND hwnd, UINT low, UINT high, bool remove) {
+const MSG& message_of(const MSG& m) { return m; }
+const MSG& message_of(const InputMessage& m) { return m.msg; }
+
+// The first entry of the queue that passes the filter, taken off it when remove is set.
+template <class Entry>
+bool take_from(std::deque<Entry>& queue, Entry* taken, HWND hwnd, UINT low, UINT high, bool remove) {
     if (queue.empty()) return false;  // the common case, and cheaper than a deque's iterators
     auto it = std::find_if(queue.begin(), queue.end(),
-                           [&](const MSG& m) { return in_filter(m, hwnd, low, high); });
+                           [&](const Entry& m) { return in_filter(message_of(m), hwnd, low, high); });
     if (it == queue.end()) return false;
-    *out = *it;
+    *taken = *it;
     if (remove) queue.erase(it);
     return true;
 }
@@ -110,9 +115,14 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT low, UINT high, UINT flags) {
     if (pump_host_events_if_due(now)) check_clock_jump();
     const bool remove = (flags & PM_REMOVE) != 0;
 
-    if (take_from(s.posted, msg, hwnd, low, high, remove) ||
-        take_from(s.input, msg, hwnd, low, high, remove)) {
+    if (take_from(s.posted, msg, hwnd, low, high, remove)) {
         s.message_time = msg->time;
+        return TRUE;
+    }
+    if (InputMessage input; take_from(s.input, &input, hwnd, low, high, remove)) {
+        *msg = input.msg;
+        s.message_time = msg->time;
+        if (remove) s.taken_keys = input.keys;
         return TRUE;
     }
     if (s.quit_code && quit_in_filter(hwnd, low, high)) {
@@ -181,8 +191,8 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     const int vk = msg->wParam;
     const std::string typed = take_typed_text(*msg);
-    const bool shift = state().host->key_down_now(VK_SHIFT);
-    const bool control = state().host->key_down_now(VK_CONTROL);
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool alt = (static_cast<DWORD>(msg->lParam) & (1u << 29)) != 0;
     std::string chars;
     if (control && !alt && vk >= 'A' && vk <= 'Z') {
@@ -230,4 +240,12 @@ int GetAsyncKeyState(int virtual_key) {
     return state().host->key_down_now(virtual_key) ? static_cast<int16_t>(0x8000) : 0;
 }
 
-int GetKeyState(int virtual_key) { return GetAsyncKeyState(virtual_key); }
+// The keys as of the input message taken last, so that a key handled late is read with the
+// modifiers it came with; the mouse buttons as they are now.
+int GetKeyState(int virtual_key) {
+    if (virtual_key == VK_LBUTTON || virtual_key == VK_RBUTTON || virtual_key == VK_MBUTTON) {
+        return GetAsyncKeyState(virtual_key);
+    }
+    if (virtual_key < 0 || virtual_key >= static_cast<int>(KeyState().size())) return 0;
+    return state().taken_keys.test(static_cast<size_t>(virtual_key)) ? static_cast<int16_t>(0x8000) : 0;
+}

@@ -1,11 +1,13 @@
 // USER's internal state: windows, classes, the queue and the timers of the one task.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -15,14 +17,29 @@
 #include "platform/host/host.h"
 #include "platform/kernel/ini_watch.h"
 #include "platform/kernel/working_set.h"
+#include "platform/user/typed_text.h"
 #include "platform/win16/user.h"
 
 namespace platform::user {
+
+// What a built-in window class (a dialog, a control) keeps for each of its windows derives
+// from this; a record is read back only as the type it was made as (see class_data).
+struct ClassData {
+    virtual ~ClassData() = default;
+};
+using ClassDataMaker = std::shared_ptr<ClassData> (*)();
+template <class Data>
+std::shared_ptr<ClassData> make_class_data() {
+    return std::make_shared<Data>();
+}
 
 struct WindowClass {
     std::string name;
     WNDCLASS wc;
     bool menu = false;  // the layer's own popup-menu windows: host popups, never activated
+    // Makes the record of a window of this class at its first use; null for the classes
+    // whose windows get theirs at creation, or none.
+    ClassDataMaker make_data = nullptr;
 };
 
 enum class Placement { normal, minimized, maximized };
@@ -68,9 +85,8 @@ struct Window {
     host::WindowId icon_label = 0;
     gdi::Surface icon_label_surface;
     Rect icon_label_rect;  // screen coordinates
-    // What a built-in window class (a dialog, a control) keeps for the window; it goes with
-    // the window.
-    std::shared_ptr<void> class_data;
+    // What a built-in window class keeps for the window; it goes with the window.
+    std::shared_ptr<ClassData> class_data;
 };
 
 struct MenuItem {
@@ -114,6 +130,16 @@ struct ButtonClick {
     Point where;
 };
 
+// The keys held, by Windows virtual-key code.
+using KeyState = std::bitset<256>;
+
+// An input message with the keys as they were when it was queued: taking it makes them the
+// state GetKeyState answers from, as a Windows queue keeps the key state with its input.
+struct InputMessage {
+    MSG msg;
+    KeyState keys;
+};
+
 struct MenuTracker;
 
 struct State {
@@ -128,7 +154,13 @@ struct State {
     uint16_t next_window = 1;
     std::vector<HWND> top_level;                   // z-order, topmost first
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<InputMessage> input;
+    KeyState queued_keys;  // as the key events queued so far leave them
+    KeyState taken_keys;   // as of the input message taken last
+    // Presses waiting for TranslateMessage with the text the host gave; a program that never
+    // translates leaves a few here, which the next translated press clears, or the next
+    // press once there are many.
+    std::deque<TypedText> typed_texts;
     std::optional<int> quit_code;
     std::vector<Timer> timers;
     std::unordered_map<uint16_t, std::unique_ptr<Menu>> menus;
@@ -165,6 +197,20 @@ inline State& state() {
 
 // The window behind a handle, or null for a bad or destroyed handle.
 Window* find_window(HWND hwnd);
+DWORD style_of(HWND hwnd);  // 0 for a bad handle
+
+// The record a built-in class keeps for the window, as Data: null for a bad handle and for
+// a window whose record is of another type or missing.
+template <class Data>
+std::shared_ptr<Data> class_data(HWND hwnd) {
+    static_assert(std::is_base_of_v<ClassData, Data>, "a window's record derives from ClassData");
+    Window* w = find_window(hwnd);
+    if (!w) return nullptr;
+    if (!w->class_data && w->window_class && w->window_class->make_data) w->class_data = w->window_class->make_data();
+    return std::dynamic_pointer_cast<Data>(w->class_data);
+}
+// RegisterClass for the layer's own classes; make_data, when given, makes each window's record.
+BOOL register_class(const WNDCLASS& wc, ClassDataMaker make_data = nullptr);
 Window* find_top_level(host::WindowId host_window);
 // The top-level window whose framebuffer a window draws into.
 Window* root_of(Window* window);

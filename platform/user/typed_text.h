@@ -8,6 +8,11 @@
 
 namespace platform::user {
 
+struct TypedText {
+    MSG key_down;
+    std::string text;
+};
+
 // Keeps the text of a key-down message just queued.
 void remember_typed_text(const MSG& key_down, const std::string& text);
 // The text the host gave for this key-down message (empty if none); forgets it and

@@ -1,9 +1,11 @@
 // Window classes and windows: creation, destruction, placement, text and styles.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <strings.h>
 
 #include "platform/gdi/objects.h"
+#include "platform/user/dialog.h"
 #include "platform/user/state.h"
 
 using namespace platform;
@@ -198,16 +200,28 @@ void change_placement(Window& w, Placement next) {
 
 }  // namespace
 
-BOOL RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return FALSE;
-    if (find_class(wc->lpszClassName)) return FALSE;
+BOOL RegisterClass(const WNDCLASS* wc) { return wc ? register_class(*wc) : FALSE; }
+
+namespace platform::user {
+
+BOOL register_class(const WNDCLASS& wc, ClassDataMaker make_data) {
+    if (!wc.lpszClassName || !wc.lpfnWndProc) return FALSE;
+    if (find_class(wc.lpszClassName)) return FALSE;
     auto entry = std::make_unique<WindowClass>();
-    entry->name = wc->lpszClassName;
-    entry->wc = *wc;
+    entry->name = wc.lpszClassName;
+    entry->wc = wc;
     entry->wc.lpszClassName = nullptr;  // the name lives in entry->name
+    entry->make_data = make_data;
     state().classes.push_back(std::move(entry));
     return TRUE;
 }
+
+DWORD style_of(HWND hwnd) {
+    Window* w = find_window(hwnd);
+    return w ? w->style : 0;
+}
+
+}  // namespace platform::user
 
 HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
@@ -307,12 +321,12 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!w) return TRUE;
     w->destroyed = true;
     retire_timers_of(hwnd);
-    auto drop = [hwnd](std::deque<MSG>& queue) {
-        queue.erase(std::remove_if(queue.begin(), queue.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+    auto drop = [hwnd](auto& queue, auto window_of) {
+        queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const auto& m) { return window_of(m) == hwnd; }),
                     queue.end());
     };
-    drop(s.posted);
-    drop(s.input);
+    drop(s.posted, [](const MSG& m) { return m.hwnd; });
+    drop(s.input, [](const InputMessage& m) { return m.msg.hwnd; });
     if (s.focus == hwnd) s.focus = nullptr;
     if (s.active == hwnd) s.active = nullptr;
     if (s.capture == hwnd) s.capture = nullptr;
@@ -563,12 +577,20 @@ int GetWindowTextLength(HWND hwnd) {
 }
 
 LONG GetWindowLong(HWND hwnd, int index) {
+    if (index == DWL_USER) {
+        const auto dialog = class_data<DialogData>(hwnd);
+        return dialog ? dialog->user : 0;
+    }
     Window* w = find_window(hwnd);
     if (!w || index != GWL_STYLE) return 0;
     return static_cast<LONG>(w->style);
 }
 
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+    if (index == DWL_USER) {
+        const auto dialog = class_data<DialogData>(hwnd);
+        return dialog ? std::exchange(dialog->user, value) : 0;
+    }
     Window* w = find_window(hwnd);
     if (!w || index != GWL_STYLE) return 0;
     const LONG previous = static_cast<LONG>(w->style);

@@ -180,6 +180,7 @@ inline constexpr WPARAM MK_MBUTTON = 0x0010;
 // Virtual keys.
 inline constexpr int VK_LBUTTON = 0x01;
 inline constexpr int VK_RBUTTON = 0x02;
+inline constexpr int VK_MBUTTON = 0x04;
 inline constexpr int VK_BACK = 0x08;
 inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_RETURN = 0x0D;
@@ -227,6 +228,7 @@ inline constexpr int GCW_HBRBACKGROUND = -10;
 inline constexpr int GCW_HCURSOR = -12;
 inline constexpr int GCW_HICON = -14;
 inline constexpr int GWL_STYLE = -16;
+inline constexpr int DWL_USER = 8;  // a dialog's word for its procedure's own use
 
 // Cursors.
 inline constexpr uint16_t IDC_ARROW_ID = 32512;

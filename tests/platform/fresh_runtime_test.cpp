@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
@@ -69,6 +70,49 @@ TEST(FreshRuntime, KeepsNothingOfTheRuntimeBefore) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_NE(text.str().find("key=value"), std::string::npos);
+}
+
+// A window with the focus whose loop translates its keys or not, and keeps the characters
+// that come of them.
+int RunTyper(bool translate, std::vector<unsigned char>* typed) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Typer";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("Typer", "Typer", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    SetFocus(hwnd);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (translate) TranslateMessage(&msg);
+        if (msg.message == WM_CHAR) typed->push_back(static_cast<unsigned char>(msg.wParam));
+        DispatchMessage(&msg);
+    }
+    return 0;
+}
+
+// The same press at the same moment in each runtime; only the first one's host gave text.
+void PressQ(PlatformRun& run, const char* text) {
+    platform::host::Event down;
+    down.kind = platform::host::EventKind::key_down;
+    down.window = run.main_host_window();
+    down.virtual_key = 'Q';
+    down.text = text;
+    run.host().inject(down);
+    run.settle();
+}
+
+TEST(FreshRuntime, APressTheRuntimeBeforeNeverTranslatedLeavesNoTextBehind) {
+    PrivateEnvironment environment;
+    std::vector<unsigned char> typed;
+    {
+        PlatformRun first([&typed] { return RunTyper(false, &typed); });
+        PressQ(first, "\xC3\xA9");
+    }
+    ASSERT_TRUE(typed.empty()) << "the first runtime translates nothing";
+    PlatformRun second([&typed] { return RunTyper(true, &typed); });
+    PressQ(second, "");
+    EXPECT_EQ(typed, std::vector<unsigned char>{'q'}) << "the layout's own letter, not the text of the press before";
 }
 
 }  // namespace

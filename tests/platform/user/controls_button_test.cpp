@@ -2,6 +2,8 @@
 // interface over them: the check each action leaves and the notifications it sends, in order.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/platform/user/controls_test_support.h"
 
 namespace {
@@ -158,6 +160,33 @@ TEST_F(Buttons, TabWalksTheTabStopsAndArrowsStayInTheirGroup) {
     PressKey(*run, 'V', true);
     EXPECT_EQ(GetFocus(), Item(ID_VBAR)) << "a label's mnemonic focuses the tab stop after it";
     EXPECT_TRUE(Take().empty()) << "moving the focus with Tab clicks nothing";
+}
+
+// Both keys read from the host at once, so that the Shift has moved again before the Tab
+// is handled: the Tab keeps the Shift it came with.
+TEST_F(Buttons, TabKeepsTheShiftItCameWithWhenTheKeysAreReadTogether) {
+    using platform::host::Event;
+    const Event shift_down = dialog_test::Key(EventKind::key_down, VK_SHIFT);
+    const Event shift_up = dialog_test::Key(EventKind::key_up, VK_SHIFT);
+    const Event tab_down = dialog_test::Key(EventKind::key_down, VK_TAB);
+    const Event tab_up = dialog_test::Key(EventKind::key_up, VK_TAB);
+    struct Case {
+        const char* situation;
+        std::vector<Event> keys;
+        int focus;  // afterwards, from the vertical bar
+    };
+    const Case cases[] = {
+        {"the Shift released behind the Tab: still Shift+Tab", {shift_down, tab_down, tab_up, shift_up}, ID_ITALIC},
+        {"the Shift pressed behind the Tab: a plain Tab", {tab_down, tab_up, shift_down, shift_up}, ID_SPIN},
+    };
+    auto run = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        Focus(*run, ID_VBAR);
+        run->host().inject_together(c.keys);
+        run->settle();
+        EXPECT_EQ(GetFocus(), Item(c.focus));
+    }
 }
 
 TEST_F(Buttons, EnterAndEscapeFromACheckBox) {
