@@ -1,4 +1,5 @@
-// The built-in window classes and the record each control keeps.
+// The built-in window classes, the record each control keeps, and how a control tells its
+// parent what happened to it.
 #include "platform/user/controls.h"
 #include "platform/user/controls_edit.h"
 #include "platform/user/dialog.h"

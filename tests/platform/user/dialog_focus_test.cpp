@@ -214,6 +214,7 @@ TEST_F(DialogFocus, TabIntoARadioGroupLandsOnItsCheckedButton) {
         if (c.back) Shift(*run, true);
         PressKey(*run, VK_TAB);
         if (c.back) Shift(*run, false);
+        run->settle();  // the release wakes the program: let it stand again before looking
         EXPECT_EQ(GetFocus(), item(ID_RADIO + c.expected));
         for (int i = 0; i < RADIOS; ++i) {
             EXPECT_EQ(IsDlgButtonChecked(record.dialog, ID_RADIO + i), i == c.checked ? 1u : 0u)
