@@ -416,6 +416,10 @@ void State::answer_reader(const std::string& mime_type, int fd) {
         close(fd);
     } else if (peer_owner == Owner::never_writes) {
         held_fds.push_back(fd);
+    } else if (peer_owner == Owner::stalls) {
+        const std::string half = peer_text.substr(0, peer_text.size() / 2);
+        if (write(fd, half.data(), half.size()) != static_cast<ssize_t>(half.size())) close(fd), fd = -1;
+        if (fd >= 0) held_fds.push_back(fd);
     } else {
         // Written from a thread of its own, as another program would, so that the compositor
         // goes on answering while the reader takes its time.

@@ -41,6 +41,7 @@ public:
         writes,        // writes the text and closes
         closes,        // closes without writing
         never_writes,  // keeps the pipe open and never writes
+        stalls,        // writes the first half, then keeps the pipe open and writes no more
     };
     void offer_selection(const std::vector<std::string>& mime_types, const std::string& text, Owner owner);
     // The current selection asked for as another program would: the pipe's end to read it

@@ -201,8 +201,9 @@ TEST_F(WaylandClipboardTest, ASelectionTakenFromUsIsNoLongerOurs) {
 }
 
 TEST_F(WaylandClipboardTest, AnOwnerThatDoesNotAnswerGivesNoText) {
-    for (const Owner owner : {Owner::never_writes, Owner::closes}) {
-        mock_.offer_selection({"text/plain;charset=utf-8"}, "never sent", owner);
+    // Half a text is not the text: one that stops halfway gives none either.
+    for (const Owner owner : {Owner::never_writes, Owner::stalls, Owner::closes}) {
+        mock_.offer_selection({"text/plain;charset=utf-8"}, "never sent whole", owner);
         client_.roundtrip();
         EXPECT_EQ(clipboard_.text(), "");
     }
@@ -212,20 +213,30 @@ TEST_F(WaylandClipboardTest, AnOwnerThatDoesNotAnswerGivesNoText) {
     EXPECT_EQ(clipboard_.text(), "sent");
 }
 
-TEST_F(WaylandClipboardTest, AReaderThatStallsLosesTheRestAndTheClockGoesOn) {
-    // More than a pipe can be grown to hold: the rest waits on the reader, for a while only.
-    const std::string text = large_text(3 << 20);
-    clipboard_.set_text(text, client_.serial);
-    client_.roundtrip();
-    const int fd = mock_.receive_selection("text/plain;charset=utf-8");
-    ASSERT_GE(fd, 0);
-    client_.roundtrip();  // the request is answered, and given up on, in here
-    const std::string got = read_to_end(fd);
-    close(fd);
-    EXPECT_GT(got.size(), 0u);
-    EXPECT_LT(got.size(), text.size());
-    EXPECT_TRUE(same_text(got, text.substr(0, got.size())));
-    EXPECT_TRUE(same_text(clipboard_.text(), text));
+TEST_F(WaylandClipboardTest, AReaderThatReadsOnlyLaterGetsAMegabyteWholeAndNoMore) {
+    // Our answer is written before the reader reads a byte: a text up to a megabyte goes into
+    // the grown pipe whole at once; of a larger one the reader gets what the pipe held when
+    // the wait for it ran out, and the clock goes on.
+    for (const size_t size : {size_t{1} << 20, size_t{3} << 20}) {
+        const std::string text = large_text(size);
+        mock_.key_press();
+        client_.roundtrip();
+        clipboard_.set_text(text, client_.serial);
+        client_.roundtrip();
+        const int fd = mock_.receive_selection("text/plain;charset=utf-8");
+        ASSERT_GE(fd, 0);
+        client_.roundtrip();  // the request is answered, or given up on, in here
+        const std::string got = read_to_end(fd);
+        close(fd);
+        if (size <= 1 << 20) {
+            EXPECT_TRUE(same_text(got, text));
+        } else {
+            EXPECT_GT(got.size(), 0u);
+            EXPECT_LT(got.size(), text.size());
+            EXPECT_TRUE(same_text(got, text.substr(0, got.size())));
+        }
+        EXPECT_TRUE(same_text(clipboard_.text(), text));
+    }
 }
 
 TEST_F(WaylandClipboardTest, AReaderThatWentAwayDoesNotEndTheProgram) {
