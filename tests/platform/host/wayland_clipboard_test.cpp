@@ -5,15 +5,26 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/platform/host/wayland_test_client.h"
 #include "tests/support/mock_compositor.h"
+#include "tests/support/weston.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace {
 
@@ -252,5 +263,222 @@ TEST_F(WaylandClipboardTest, AReaderThatWentAwayDoesNotEndTheProgram) {
     EXPECT_FALSE(sigismember(&pending, SIGPIPE));
     EXPECT_TRUE(same_text(read_ours("text/plain"), text));
 }
+
+// Against a real compositor, with wl-copy and wl-paste as the other program. Weston hands the
+// selection only to the client with the keyboard focus, so the test maps a window and waits
+// for the focus first.
+namespace weston_peer {
+
+using test_support::ScopedEnv;
+using test_support::Weston;
+
+bool have_wl_clipboard() { return system("command -v wl-copy >/dev/null 2>&1 && command -v wl-paste >/dev/null 2>&1") == 0; }
+
+// A client with one mapped toplevel, following the keyboard as the host does.
+class WindowClient {
+public:
+    explicit WindowClient(const std::string& socket) : display(wl_display_connect(socket.c_str())) {
+        if (display == nullptr) return;
+        registry_ = wl_display_get_registry(display);
+        wl_registry_add_listener(registry_, &registry_listener, this);
+        wl_display_roundtrip(display);
+        if (!compositor_ || !shm_ || !wm_base_ || !seat) return;
+        xdg_wm_base_add_listener(wm_base_, &wm_base_listener, nullptr);
+        keyboard_ = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(keyboard_, &keyboard_listener, this);
+        surface_ = wl_compositor_create_surface(compositor_);
+        xdg_surface_ = xdg_wm_base_get_xdg_surface(wm_base_, surface_);
+        xdg_surface_add_listener(xdg_surface_, &surface_listener, this);
+        toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
+        xdg_toplevel_set_title(toplevel_, "clipboard test");
+        wl_surface_commit(surface_);
+    }
+    ~WindowClient() {
+        if (display == nullptr) return;
+        if (buffer_) wl_buffer_destroy(buffer_);
+        if (toplevel_) xdg_toplevel_destroy(toplevel_);
+        if (xdg_surface_) xdg_surface_destroy(xdg_surface_);
+        if (surface_) wl_surface_destroy(surface_);
+        if (keyboard_) wl_keyboard_destroy(keyboard_);
+        if (data_device_manager) wl_data_device_manager_destroy(data_device_manager);
+        if (seat) wl_seat_destroy(seat);
+        if (wm_base_) xdg_wm_base_destroy(wm_base_);
+        if (shm_) wl_shm_destroy(shm_);
+        if (compositor_) wl_compositor_destroy(compositor_);
+        wl_registry_destroy(registry_);
+        wl_display_disconnect(display);
+    }
+    WindowClient(const WindowClient&) = delete;
+    WindowClient& operator=(const WindowClient&) = delete;
+
+    bool ready() const { return display && surface_ && data_device_manager; }
+    bool focused() const { return focused_; }
+
+    // The host's loop: reads and dispatches what comes until done() or the time runs out.
+    bool dispatch_until(const std::function<bool()>& done, int timeout_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+            wl_display_flush(display);
+            pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), 50))) > 0) {
+                wl_display_read_events(display);
+            } else {
+                wl_display_cancel_read(display);
+            }
+            wl_display_dispatch_pending(display);
+        }
+        return true;
+    }
+
+    wl_display* display = nullptr;
+    wl_seat* seat = nullptr;
+    wl_data_device_manager* data_device_manager = nullptr;
+    uint32_t serial = 0;
+
+private:
+    void attach_buffer(int width, int height) {
+        const int stride = width * 4;
+        const int size = stride * height;
+        const int fd = memfd_create("clipboard-test", MFD_CLOEXEC);
+        if (fd < 0 || ftruncate(fd, size) != 0) return;
+        wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, size);
+        buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pool);
+        close(fd);
+        wl_surface_attach(surface_, buffer_, 0, 0);
+        wl_surface_commit(surface_);
+    }
+
+    static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+        auto* self = static_cast<WindowClient*>(data);
+        const auto bind = [&](const wl_interface* type, uint32_t wanted) {
+            return wl_registry_bind(registry, name, type, std::min(version, wanted));
+        };
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+            self->compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+        } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+            self->shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+        } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+            self->wm_base_ = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 1));
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+            self->seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
+        } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
+            self->data_device_manager = static_cast<wl_data_device_manager*>(bind(&wl_data_device_manager_interface, 3));
+        }
+    }
+    static void global_remove(void*, wl_registry*, uint32_t) {}
+    static constexpr wl_registry_listener registry_listener{global, global_remove};
+
+    static void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+    static constexpr xdg_wm_base_listener wm_base_listener{ping};
+    static void configure(void* data, xdg_surface* surface, uint32_t serial) {
+        auto* self = static_cast<WindowClient*>(data);
+        xdg_surface_ack_configure(surface, serial);
+        if (self->buffer_ == nullptr) self->attach_buffer(64, 64);
+    }
+    static constexpr struct xdg_surface_listener surface_listener{configure};
+
+    static WindowClient* self(void* data) { return static_cast<WindowClient*>(data); }
+    static void keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
+    static void enter(void* data, wl_keyboard*, uint32_t serial, wl_surface*, wl_array*) {
+        self(data)->serial = serial;
+        self(data)->focused_ = true;
+    }
+    static void leave(void* data, wl_keyboard*, uint32_t, wl_surface*) { self(data)->focused_ = false; }
+    static void key(void* data, wl_keyboard*, uint32_t serial, uint32_t, uint32_t, uint32_t) {
+        self(data)->serial = serial;
+    }
+    static void modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void repeat_info(void*, wl_keyboard*, int32_t, int32_t) {}
+    static constexpr wl_keyboard_listener keyboard_listener{keymap, enter, leave, key, modifiers, repeat_info};
+
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    xdg_wm_base* wm_base_ = nullptr;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_surface* surface_ = nullptr;
+    xdg_surface* xdg_surface_ = nullptr;
+    xdg_toplevel* toplevel_ = nullptr;
+    wl_buffer* buffer_ = nullptr;
+    bool focused_ = false;
+};
+
+// Runs a command and gives what it printed.
+std::string output_of(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+class WaylandClipboardWestonTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!have_wl_clipboard()) {
+            skip_reason_ = "wl-clipboard is not installed";
+            return;
+        }
+        weston_ = Weston::start(&skip_reason_);
+    }
+    static void TearDownTestSuite() { weston_.reset(); }
+
+    void SetUp() override {
+        if (!weston_) GTEST_SKIP() << skip_reason_;
+        env_.push_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", weston_->runtime_dir().c_str()));
+        env_.push_back(std::make_unique<ScopedEnv>("WAYLAND_DISPLAY", weston_->socket().c_str()));
+        client_ = std::make_unique<WindowClient>(weston_->socket());
+        ASSERT_TRUE(client_->ready());
+        clipboard_ = std::make_unique<WaylandClipboard>(client_->display, client_->data_device_manager, client_->seat);
+        ASSERT_TRUE(client_->dispatch_until([&] { return client_->focused(); }, 10000)) << "our window never had the focus";
+    }
+    void TearDown() override {
+        clipboard_.reset();
+        client_.reset();
+        env_.clear();
+    }
+
+    static inline std::unique_ptr<Weston> weston_;
+    static inline std::string skip_reason_;
+    std::vector<std::unique_ptr<ScopedEnv>> env_;
+    std::unique_ptr<WindowClient> client_;
+    std::unique_ptr<WaylandClipboard> clipboard_;
+};
+
+TEST_F(WaylandClipboardWestonTest, TextGoesBothWaysWithAnotherProgram) {
+    const std::string ours = "Ours: Gr\xC3\xBC\xC3\x9F" "e \xE6\x99\x82\xE8\xA8\x88 " + large_text(200 * 1024);
+    clipboard_->set_text(ours, client_->serial);
+    std::string pasted;
+    std::atomic<bool> finished = false;
+    std::thread paster([&] {
+        pasted = output_of("timeout 10 wl-paste --no-newline --type 'text/plain;charset=utf-8'");
+        finished = true;
+    });
+    client_->dispatch_until([&] { return finished.load(); }, 15000);
+    paster.join();
+    EXPECT_TRUE(same_text(pasted, ours));
+
+    const std::string theirs = "Theirs: \xD1\x87\xD0\xB0\xD1\x81\xD1\x8B \xF0\x9F\x95\xB0";
+    // Its stderr goes: wl-copy stays behind to serve the text and complains when weston ends.
+    ASSERT_EQ(system(("timeout 10 wl-copy '" + theirs + "' 2>/dev/null").c_str()), 0);
+    // Weston sends the new selection when our window has the focus again.
+    std::string read;
+    client_->dispatch_until(
+        [&] {
+            read = clipboard_->text();
+            return read == theirs;
+        },
+        10000);
+    EXPECT_EQ(read, theirs);
+}
+
+}  // namespace weston_peer
 
 }  // namespace
