@@ -47,8 +47,13 @@ void WaylandTextInput::set_active(wl_surface* surface, bool active, const Rect& 
     } else {
         return;  // another surface's field, long since replaced
     }
-    if (entered_ != surface) return;  // done at the enter, if still wanted then
-    if (!active) {
+    follow_focus();
+}
+
+// The input method runs exactly while the surface with the text input's focus is the one
+// whose field has the keyboard focus; a caret that moved is told again.
+void WaylandTextInput::follow_focus() {
+    if (entered_ == nullptr || entered_ != wanted_) {
         disable();
     } else if (!enabled_) {
         enable();
@@ -78,14 +83,14 @@ void WaylandTextInput::disable() {
 
 void WaylandTextInput::on_enter(wl_surface* surface) {
     entered_ = surface;
-    if (surface != nullptr && surface == wanted_) enable();
+    follow_focus();
 }
 
 void WaylandTextInput::on_leave(wl_surface*) {
     // The compositor has dropped the state with the focus; ours follows, so that the next
     // enter starts the input method afresh.
-    disable();
     entered_ = nullptr;
+    follow_focus();
     committed_.clear();
 }
 

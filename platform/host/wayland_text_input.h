@@ -39,6 +39,7 @@ private:
     void on_leave(wl_surface* surface);
     void on_commit_string(const char* text);
     void on_done();
+    void follow_focus();
     void enable();
     void disable();
 

@@ -682,6 +682,19 @@ void MockCompositor::commit_string(wl_display* client, const std::string& text) 
     });
 }
 
+void MockCompositor::preedit_string(wl_display* client, const std::string& text) {
+    run([&] {
+        const auto found = state_->clients.find(client);
+        if (found == state_->clients.end()) return;
+        for (auto& [input, record] : state_->text_inputs) {
+            if (wl_resource_get_client(input) != found->second) continue;
+            const auto end = static_cast<int32_t>(text.size());
+            zwp_text_input_v3_send_preedit_string(input, text.c_str(), end, end);
+            zwp_text_input_v3_send_done(input, static_cast<uint32_t>(record.commits.size()));
+        }
+    });
+}
+
 std::vector<MockCompositor::Activation> MockCompositor::activations() {
     std::vector<MockCompositor::Activation> activations;
     run([&] { activations = state_->activations; });

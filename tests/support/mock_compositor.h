@@ -65,6 +65,8 @@ public:
     std::vector<TextInputState> text_input_commits(wl_display* client);
     // An input method's commit string, then done, to the client's text inputs.
     void commit_string(wl_display* client, const std::string& text);
+    // ... and a preedit string being composed, then done.
+    void preedit_string(wl_display* client, const std::string& text);
 
     // Activation: every activate request, with what its token was made with.
     struct Activation {

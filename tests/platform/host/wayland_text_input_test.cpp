@@ -106,11 +106,27 @@ TEST_F(WaylandTextInputTest, TheFocusLeavingDisablesItAndItsReturnEnablesItAgain
     EXPECT_FALSE(enabled());
 }
 
+TEST_F(WaylandTextInputTest, AFieldOfAnotherSurfaceTakingTheFocusStopsItUntilThatSurfaceHasTheFocus) {
+    mock_.keyboard_enter(client_.display, first_);
+    input_.set_active(first_, true, caret);
+    settle();
+    ASSERT_TRUE(enabled());
+    input_.set_active(second_, true, moved_caret);
+    settle();
+    EXPECT_FALSE(enabled());
+    mock_.keyboard_enter(client_.display, second_);
+    settle();
+    EXPECT_TRUE(enabled());
+    EXPECT_EQ(commits().back().cursor, moved_caret);
+}
+
 TEST_F(WaylandTextInputTest, ACommitStringIsTextForTheSurfaceWithTheFocus) {
     mock_.keyboard_enter(client_.display, first_);
     input_.set_active(first_, true, caret);
     settle();
     mock_.commit_string(client_.display, "\xE6\x97\xA5\xE6\x9C\xAC");
+    settle();
+    mock_.preedit_string(client_.display, "k");  // composing is not committing: no text of its own
     settle();
     mock_.keyboard_enter(client_.display, second_);
     input_.set_active(second_, true, caret);
