@@ -52,6 +52,7 @@ struct MockCompositor::State {
     wl_display* display = nullptr;
     wl_event_loop* loop = nullptr;
     int wake_fd = -1;
+    wl_event_source* wake_source = nullptr;
     std::thread thread;
 
     std::mutex mutex;
@@ -452,7 +453,7 @@ MockCompositor::MockCompositor() : state_(std::make_unique<State>()) {
     add_global(state, &xdg_activation_v1_interface, 1, &activation_implementation);
 
     // Tasks from the tests come in through an eventfd the loop watches.
-    wl_event_loop_add_fd(
+    state->wake_source = wl_event_loop_add_fd(
         state->loop, state->wake_fd, WL_EVENT_READABLE,
         [](int fd, uint32_t, void* data) {
             auto* state = static_cast<State*>(data);
@@ -493,6 +494,7 @@ MockCompositor::~MockCompositor() {
         wl_display_terminate(state_->display);
     });
     state_->thread.join();
+    wl_event_source_remove(state_->wake_source);
     wl_display_destroy_clients(state_->display);
     wl_display_destroy(state_->display);
     close(state_->wake_fd);
