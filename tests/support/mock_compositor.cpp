@@ -106,6 +106,19 @@ struct MockCompositor::State {
         ++generation;
     }
     void answer_reader(const std::string& mime_type, int fd);
+    std::vector<wl_resource*> text_inputs_of(wl_display* display) {
+        std::vector<wl_resource*> inputs;
+        const auto found = clients.find(display);
+        if (found == clients.end()) return inputs;
+        for (const auto& [input, record] : text_inputs) {
+            if (wl_resource_get_client(input) == found->second) inputs.push_back(input);
+        }
+        return inputs;
+    }
+    // An input method's update ends with done, which names the commits it has seen.
+    void send_text_input_done(wl_resource* input) {
+        zwp_text_input_v3_send_done(input, static_cast<uint32_t>(text_inputs[input].commits.size()));
+    }
 };
 
 namespace {
@@ -663,36 +676,26 @@ int MockCompositor::refused_selections() {
 std::vector<MockCompositor::TextInputState> MockCompositor::text_input_commits(wl_display* client) {
     std::vector<TextInputState> commits;
     run([&] {
-        const auto found = state_->clients.find(client);
-        if (found == state_->clients.end()) return;
-        for (auto& [input, record] : state_->text_inputs) {
-            if (wl_resource_get_client(input) == found->second) commits = record.commits;
-        }
+        for (wl_resource* input : state_->text_inputs_of(client)) commits = state_->text_inputs[input].commits;
     });
     return commits;
 }
 
 void MockCompositor::commit_string(wl_display* client, const std::string& text) {
     run([&] {
-        const auto found = state_->clients.find(client);
-        if (found == state_->clients.end()) return;
-        for (auto& [input, record] : state_->text_inputs) {
-            if (wl_resource_get_client(input) != found->second) continue;
+        for (wl_resource* input : state_->text_inputs_of(client)) {
             zwp_text_input_v3_send_commit_string(input, text.c_str());
-            zwp_text_input_v3_send_done(input, static_cast<uint32_t>(record.commits.size()));
+            state_->send_text_input_done(input);
         }
     });
 }
 
 void MockCompositor::preedit_string(wl_display* client, const std::string& text) {
     run([&] {
-        const auto found = state_->clients.find(client);
-        if (found == state_->clients.end()) return;
-        for (auto& [input, record] : state_->text_inputs) {
-            if (wl_resource_get_client(input) != found->second) continue;
+        for (wl_resource* input : state_->text_inputs_of(client)) {
             const auto end = static_cast<int32_t>(text.size());
             zwp_text_input_v3_send_preedit_string(input, text.c_str(), end, end);
-            zwp_text_input_v3_send_done(input, static_cast<uint32_t>(record.commits.size()));
+            state_->send_text_input_done(input);
         }
     });
 }

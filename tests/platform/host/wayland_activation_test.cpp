@@ -37,7 +37,7 @@ TEST_F(WaylandActivationTest, ASurfaceIsAskedForWithTheLatestSerialAndTheFocused
     mock_.keyboard_enter(client_.display, clock_);
     mock_.key_press();
     client_.roundtrip();
-    activation_.activate(alarm_box_, client_.serial, client_.focus);
+    activation_.activate(alarm_box_, client_.keyboard.serial, client_.keyboard.focus);
     settle();
     const std::vector<MockCompositor::Activation> asked = mock_.activations();
     ASSERT_EQ(asked.size(), 1u);

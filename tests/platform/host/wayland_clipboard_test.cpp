@@ -88,7 +88,7 @@ protected:
         surface_ = client_.create_surface();
         mock_.keyboard_enter(client_.display, surface_);
         client_.roundtrip();
-        ASSERT_EQ(client_.focus, surface_);
+        ASSERT_EQ(client_.keyboard.focus, surface_);
     }
 
     // Another program reads our selection in a form, while our client is dispatched as the
@@ -120,7 +120,7 @@ TEST_P(WaylandClipboardTexts, OursIsReadByAnotherProgramInEachTextForm) {
     const std::string& text = GetParam().text;
     mock_.key_press();
     client_.roundtrip();
-    clipboard_.set_text(text, client_.serial);
+    clipboard_.set_text(text, client_.keyboard.serial);
     client_.roundtrip();
     ASSERT_TRUE(mock_.selection_owned_by(client_.display));
     EXPECT_EQ(mock_.selection_mime_types(),
@@ -174,7 +174,7 @@ TEST_F(WaylandClipboardTest, OurOwnSelectionIsAnsweredFromMemory) {
     client_.roundtrip();
     mock_.key_press();
     client_.roundtrip();
-    clipboard_.set_text("ours", client_.serial);
+    clipboard_.set_text("ours", client_.keyboard.serial);
     // Before the compositor has heard of it, and after it has handed it back as an offer:
     // reading that offer would wait on ourselves and time out.
     EXPECT_EQ(clipboard_.text(), "ours");
@@ -185,18 +185,18 @@ TEST_F(WaylandClipboardTest, OurOwnSelectionIsAnsweredFromMemory) {
 }
 
 TEST_F(WaylandClipboardTest, TheSelectionIsTakenWithTheLatestInputSerial) {
-    const uint32_t entered = client_.serial;
+    const uint32_t entered = client_.keyboard.serial;
     mock_.key_press();
     client_.roundtrip();
-    ASSERT_NE(client_.serial, entered);
-    clipboard_.set_text("ours", client_.serial);
+    ASSERT_NE(client_.keyboard.serial, entered);
+    clipboard_.set_text("ours", client_.keyboard.serial);
     client_.roundtrip();
     EXPECT_EQ(mock_.refused_selections(), 0);
     EXPECT_TRUE(mock_.selection_owned_by(client_.display));
 }
 
 TEST_F(WaylandClipboardTest, ASelectionTakenFromUsIsNoLongerOurs) {
-    clipboard_.set_text("ours", client_.serial);
+    clipboard_.set_text("ours", client_.keyboard.serial);
     client_.roundtrip();
     ASSERT_TRUE(mock_.selection_owned_by(client_.display));
     mock_.offer_selection({"UTF8_STRING"}, "theirs", Owner::writes);  // our source is cancelled
@@ -205,7 +205,7 @@ TEST_F(WaylandClipboardTest, ASelectionTakenFromUsIsNoLongerOurs) {
     // And taken again afterwards.
     mock_.key_press();
     client_.roundtrip();
-    clipboard_.set_text("ours again", client_.serial);
+    clipboard_.set_text("ours again", client_.keyboard.serial);
     client_.roundtrip();
     EXPECT_EQ(read_ours("UTF8_STRING"), "ours again");
     EXPECT_EQ(clipboard_.text(), "ours again");
@@ -232,7 +232,7 @@ TEST_F(WaylandClipboardTest, AReaderThatReadsOnlyLaterGetsAMegabyteWholeAndNoMor
         const std::string text = large_text(size);
         mock_.key_press();
         client_.roundtrip();
-        clipboard_.set_text(text, client_.serial);
+        clipboard_.set_text(text, client_.keyboard.serial);
         client_.roundtrip();
         const int fd = mock_.receive_selection("text/plain;charset=utf-8");
         ASSERT_GE(fd, 0);
@@ -252,7 +252,7 @@ TEST_F(WaylandClipboardTest, AReaderThatReadsOnlyLaterGetsAMegabyteWholeAndNoMor
 
 TEST_F(WaylandClipboardTest, AReaderThatWentAwayDoesNotEndTheProgram) {
     const std::string text = large_text(3 << 20);
-    clipboard_.set_text(text, client_.serial);
+    clipboard_.set_text(text, client_.keyboard.serial);
     client_.roundtrip();
     const int fd = mock_.receive_selection("text/plain;charset=utf-8");
     ASSERT_GE(fd, 0);
@@ -285,7 +285,7 @@ public:
         if (!compositor_ || !shm_ || !wm_base_ || !seat) return;
         xdg_wm_base_add_listener(wm_base_, &wm_base_listener, nullptr);
         keyboard_ = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(keyboard_, &keyboard_listener, this);
+        keyboard.follow(keyboard_);
         surface_ = wl_compositor_create_surface(compositor_);
         xdg_surface_ = xdg_wm_base_get_xdg_surface(wm_base_, surface_);
         xdg_surface_add_listener(xdg_surface_, &surface_listener, this);
@@ -312,7 +312,7 @@ public:
     WindowClient& operator=(const WindowClient&) = delete;
 
     bool ready() const { return display && surface_ && data_device_manager; }
-    bool focused() const { return focused_; }
+    bool focused() const { return surface_ != nullptr && keyboard.focus == surface_; }
 
     // The host's loop: reads and dispatches what comes until done() or the time runs out.
     bool dispatch_until(const std::function<bool()>& done, int timeout_ms) {
@@ -337,7 +337,7 @@ public:
     wl_display* display = nullptr;
     wl_seat* seat = nullptr;
     wl_data_device_manager* data_device_manager = nullptr;
-    uint32_t serial = 0;
+    test_support::KeyboardFocus keyboard;
 
 private:
     void attach_buffer(int width, int height) {
@@ -382,20 +382,6 @@ private:
     }
     static constexpr struct xdg_surface_listener surface_listener{configure};
 
-    static WindowClient* self(void* data) { return static_cast<WindowClient*>(data); }
-    static void keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
-    static void enter(void* data, wl_keyboard*, uint32_t serial, wl_surface*, wl_array*) {
-        self(data)->serial = serial;
-        self(data)->focused_ = true;
-    }
-    static void leave(void* data, wl_keyboard*, uint32_t, wl_surface*) { self(data)->focused_ = false; }
-    static void key(void* data, wl_keyboard*, uint32_t serial, uint32_t, uint32_t, uint32_t) {
-        self(data)->serial = serial;
-    }
-    static void modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    static void repeat_info(void*, wl_keyboard*, int32_t, int32_t) {}
-    static constexpr wl_keyboard_listener keyboard_listener{keymap, enter, leave, key, modifiers, repeat_info};
-
     wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
@@ -405,7 +391,6 @@ private:
     xdg_surface* xdg_surface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     wl_buffer* buffer_ = nullptr;
-    bool focused_ = false;
 };
 
 // Runs a command and gives what it printed.
@@ -454,7 +439,7 @@ protected:
 
 TEST_F(WaylandClipboardWestonTest, TextGoesBothWaysWithAnotherProgram) {
     const std::string ours = "Ours: Gr\xC3\xBC\xC3\x9F" "e \xE6\x99\x82\xE8\xA8\x88 " + large_text(200 * 1024);
-    clipboard_->set_text(ours, client_->serial);
+    clipboard_->set_text(ours, client_->keyboard.serial);
     std::string pasted;
     std::atomic<bool> finished = false;
     std::thread paster([&] {

@@ -14,6 +14,30 @@
 
 namespace test_support {
 
+// The keyboard as the host follows it: the latest input event's serial and the surface that
+// has the focus.
+struct KeyboardFocus {
+    void follow(wl_keyboard* keyboard) { wl_keyboard_add_listener(keyboard, &listener, this); }
+
+    uint32_t serial = 0;
+    wl_surface* focus = nullptr;
+
+private:
+    static KeyboardFocus* self(void* data) { return static_cast<KeyboardFocus*>(data); }
+    static void keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
+    static void enter(void* data, wl_keyboard*, uint32_t serial, wl_surface* surface, wl_array*) {
+        self(data)->serial = serial;
+        self(data)->focus = surface;
+    }
+    static void leave(void* data, wl_keyboard*, uint32_t, wl_surface*) { self(data)->focus = nullptr; }
+    static void key(void* data, wl_keyboard*, uint32_t serial, uint32_t, uint32_t, uint32_t) {
+        self(data)->serial = serial;
+    }
+    static void modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void repeat_info(void*, wl_keyboard*, int32_t, int32_t) {}
+    static constexpr wl_keyboard_listener listener{keymap, enter, leave, key, modifiers, repeat_info};
+};
+
 class WaylandTestClient {
 public:
     explicit WaylandTestClient(MockCompositor& compositor) : display(compositor.connect()) {
@@ -22,7 +46,7 @@ public:
         wl_display_roundtrip(display);
         if (seat != nullptr) {
             keyboard_ = wl_seat_get_keyboard(seat);
-            wl_keyboard_add_listener(keyboard_, &keyboard_listener, this);
+            keyboard.follow(keyboard_);
         }
         wl_display_roundtrip(display);
     }
@@ -56,8 +80,7 @@ public:
     wl_data_device_manager* data_device_manager = nullptr;
     zwp_text_input_manager_v3* text_input_manager = nullptr;
     xdg_activation_v1* activation = nullptr;
-    uint32_t serial = 0;            // the latest input event's
-    wl_surface* focus = nullptr;    // the surface with the keyboard focus
+    KeyboardFocus keyboard;
 
 private:
     template <typename Proxy>
@@ -80,20 +103,6 @@ private:
     }
     static void global_remove(void*, wl_registry*, uint32_t) {}
     static constexpr wl_registry_listener registry_listener{global, global_remove};
-
-    static WaylandTestClient* self(void* data) { return static_cast<WaylandTestClient*>(data); }
-    static void keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
-    static void enter(void* data, wl_keyboard*, uint32_t serial, wl_surface* surface, wl_array*) {
-        self(data)->serial = serial;
-        self(data)->focus = surface;
-    }
-    static void leave(void* data, wl_keyboard*, uint32_t, wl_surface*) { self(data)->focus = nullptr; }
-    static void key(void* data, wl_keyboard*, uint32_t serial, uint32_t, uint32_t, uint32_t) {
-        self(data)->serial = serial;
-    }
-    static void modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    static void repeat_info(void*, wl_keyboard*, int32_t, int32_t) {}
-    static constexpr wl_keyboard_listener keyboard_listener{keymap, enter, leave, key, modifiers, repeat_info};
 
     wl_registry* registry_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
