@@ -1,5 +1,4 @@
 #include "platform/host/headless_host.h"
-#include "platform/host/x11_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -350,16 +349,6 @@ bool HeadlessHost::key_down_now(int virtual_key) {
     std::lock_guard lock(mutex_);
     auto it = keys_down_.find(virtual_key);
     return it != keys_down_.end() && it->second;
-}
-
-std::unique_ptr<Host> create_host_from_environment(std::string* error) {
-    const char* choice = getenv("HOROVANE_HOST");
-    if (choice && std::string(choice) == "headless") {
-        HeadlessHost::Options options;
-        options.stepped = false;
-        return std::make_unique<HeadlessHost>(options);
-    }
-    return create_x11_host(error);
 }
 
 }  // namespace platform::host
