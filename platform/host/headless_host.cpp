@@ -142,6 +142,16 @@ void HeadlessHost::set_window_manager(bool running) {
     options_.window_manager = running;
 }
 
+void HeadlessHost::set_keeps_above(bool keeps) {
+    std::lock_guard lock(mutex_);
+    options_.keeps_above = keeps;
+}
+
+bool HeadlessHost::can_keep_above() {
+    std::lock_guard lock(mutex_);
+    return options_.keeps_above;
+}
+
 bool HeadlessHost::manages_windows() {
     std::lock_guard lock(mutex_);
     return options_.window_manager;

@@ -171,6 +171,7 @@ Rect find_colour(const test_support::Screenshot& shot, uint32_t colour) {
 constexpr uint32_t teal = 0x208080;
 constexpr uint32_t plum = 0x802060;
 constexpr uint32_t amber = 0xE0A020;
+constexpr uint32_t slate = 0x405070;
 
 using WaylandHostTest = WestonSuite<1>;
 
@@ -178,12 +179,15 @@ TEST_F(WaylandHostTest, AWindowMapsAndEachPresentReachesTheCompositor) {
     std::vector<uint32_t> pixels;
     const WindowId id = show_filled(Rect::from_size(50, 50, 120, 80), teal, &pixels);
     ASSERT_NE(id, 0u);
+    // At once again, before the compositor lets the first buffer go: a second one.
+    const Rect whole{0, 0, 120, 80};
+    host_->present(id, pixels.data(), 120, 80, 120, &whole, 1);
     const Rect window = find_colour(look(), teal);
     ASSERT_EQ(window.width(), 120);
     ASSERT_EQ(window.height(), 80);
 
-    // Two changes in two presents, each with only its own rectangle: the buffer the second
-    // goes into must still get the first (a present never waits for the one before).
+    // Changes in presents of their own rectangles only, going into whichever buffer the
+    // compositor has let go: each buffer must catch up with what it missed.
     const Rect first = Rect::from_size(10, 10, 20, 10);
     const Rect second = Rect::from_size(60, 40, 30, 20);
     for (const auto& [part, colour] : {std::pair{first, plum}, std::pair{second, amber}}) {
@@ -195,6 +199,22 @@ TEST_F(WaylandHostTest, AWindowMapsAndEachPresentReachesTheCompositor) {
     const test_support::Screenshot shot = look();
     EXPECT_EQ(find_colour(shot, plum), first.offset(window.left, window.top));
     EXPECT_EQ(find_colour(shot, amber), second.offset(window.left, window.top));
+    // One more, into a buffer let go meanwhile, which has missed the second change.
+    const Rect third = Rect::from_size(90, 5, 10, 10);
+    for (int y = third.top; y < third.bottom; ++y) {
+        for (int x = third.left; x < third.right; ++x) pixels[static_cast<size_t>(y) * 120 + x] = slate;
+    }
+    host_->present(id, pixels.data(), 120, 80, 120, &third, 1);
+    // The compositor repaints only what was damaged: a menu over the whole window, gone
+    // again, makes it show the buffer whole.
+    std::vector<uint32_t> cover;
+    const WindowId menu = show_filled(Rect::from_size(50, 50, 120, 80), 0x000000, &cover, true);
+    look();
+    host_->destroy_window(menu);
+    const test_support::Screenshot later = look();
+    EXPECT_EQ(find_colour(later, plum), first.offset(window.left, window.top));
+    EXPECT_EQ(find_colour(later, amber), second.offset(window.left, window.top));
+    EXPECT_EQ(find_colour(later, slate), third.offset(window.left, window.top));
 
     // Hidden, it is gone from the screen; shown again, whole again.
     host_->set_show_state(id, ShowState::hidden);
