@@ -72,7 +72,13 @@ struct HostWindow {
     WindowId owner = 0;         // a dialog's owner: set_parent
     WindowId popup_parent = 0;  // a popup's parent surface, the window that had the last press
     bool modal = false;
-    bool configured = false;  // its role's first configure acknowledged: it may show a buffer
+    bool configured = false;  // its role's first configure came: it may show a buffer
+    // A configure is acknowledged with the first present that fits it (a maximised window
+    // must show the size it was given), so that no buffer contradicts the state acknowledged.
+    uint32_t configure_serial = 0;
+    bool ack_pending = false;
+    bool acked_maximized = false;
+    int configures = 0;  // how many have come, for a wait on the next
     // The last configure's states, as the compositor sent them.
     bool maximized = false;
     bool activated = false;
@@ -187,6 +193,8 @@ private:
     void show_role(HostWindow& window);
     void hide_role(HostWindow& window);
     void show_popup(HostWindow& window);
+    void await_configure(HostWindow& window, int seen);
+    bool ack_for_present(HostWindow& window, int width, int height);
     void apply_scale(HostWindow& window);
     WindowId grab_window() const;
 

@@ -240,12 +240,28 @@ TEST_F(WaylandHostTest, TheCompositorsConfigureIsFollowed) {
     EXPECT_LE(resized->height, output_height);
     for (const Event& e : seen) EXPECT_NE(e.kind, EventKind::maximized);
 
-    // The platform's place for the window is its own: nothing the compositor does moves it.
+    // The platform follows; restored, it presents its own size again at once, which the
+    // compositor must not take as a maximised window of the wrong size (a protocol error
+    // that ends the connection).
+    std::vector<uint32_t> big(static_cast<size_t>(resized->width) * resized->height, amber);
+    const Rect all{0, 0, resized->width, resized->height};
     host_->set_window_rect(id, Rect::from_size(10, 10, resized->width, resized->height));
+    host_->present(id, big.data(), resized->width, resized->height, resized->width, &all, 1);
+    EXPECT_EQ(find_colour(look(), amber).width(), output_width);
     host_->set_show_state(id, ShowState::normal);
+    host_->set_window_rect(id, Rect::from_size(10, 10, 100, 60));
+    const Rect small{0, 0, 100, 60};
+    host_->present(id, pixels.data(), 100, 60, 100, &small, 1);
     seen.clear();
     wait_for([](const Event&) { return false; }, &seen);
-    for (const Event& e : seen) EXPECT_NE(e.kind, EventKind::moved);
+    // The platform's place for the window is its own: nothing the compositor does moves it.
+    for (const Event& e : seen) {
+        EXPECT_NE(e.kind, EventKind::moved);
+        EXPECT_NE(e.kind, EventKind::quit);
+    }
+    const Rect shown = find_colour(look(), teal);
+    EXPECT_EQ(shown.width(), 100);
+    EXPECT_EQ(shown.height(), 60);
 }
 
 TEST_F(WaylandHostTest, APopupGoesAtItsPointInTheWindowItOpensFrom) {
