@@ -208,6 +208,7 @@ private:
     void show_cursor(uint32_t serial);
 
     void release_keyboard();
+    bool ensure_keymap();
     void ensure_compose();
     void key_event(uint32_t code, bool press, bool repeat);
     void take_modifiers(Event& e);
@@ -251,6 +252,9 @@ private:
 
     wl_keyboard* keyboard_ = nullptr;
     wl_surface* keyboard_surface_ = nullptr;
+    int keymap_fd_ = -1;  // the compositor's keymap, not compiled yet
+    uint32_t keymap_size_ = 0;
+    uint32_t modifiers_[4] = {};  // depressed, latched, locked, group, as last told
     XkbFunctions kb_{};
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
