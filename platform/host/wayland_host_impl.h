@@ -16,6 +16,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/host/host.h"
+#include "platform/host/host_clock.h"
 #include "platform/host/scale.h"
 #include "platform/host/system_audio.h"
 #include "platform/host/wayland_host.h"
@@ -25,14 +26,6 @@
 #include "xdg-shell-client-protocol.h"
 
 namespace platform::host::wayland {
-
-inline int64_t read_clock_us(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-inline int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 
 // A buffer the compositor has not released yet is never drawn into: a present takes another,
 // and only past this many does it wait for one.

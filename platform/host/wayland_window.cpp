@@ -192,6 +192,8 @@ void WaylandHost::show_role(HostWindow& w) {
         xdg_toplevel_set_parent(w.toplevel, owner->toplevel);
     }
     if (w.state == ShowState::maximized) xdg_toplevel_set_maximized(w.toplevel);
+    // FIXME: a window shown while none of ours has the focus (an alarm's box) is to ask for
+    // attention here, through xdg-activation, once that class plugs in.
     w.configured = false;
     for (Buffer& buffer : w.buffers) buffer.all_stale = true;
     wl_surface_commit(w.surface);
