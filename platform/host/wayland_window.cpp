@@ -375,11 +375,12 @@ void WaylandHost::apply_scale(HostWindow& w) {
     if (forced_scale_ != 0) {
         preferred = forced_scale_ * 120;
     } else if (preferred == 0) {
+        // Before the surface is on an output, the largest scale of all: the first frame is
+        // then crisp where there is one output, as there mostly is.
         int largest = 1;
         for (const auto& output : outputs_) {
-            if (std::find(w.outputs.begin(), w.outputs.end(), output->output) != w.outputs.end()) {
-                largest = std::max(largest, output->scale);
-            }
+            const bool on = std::find(w.outputs.begin(), w.outputs.end(), output->output) != w.outputs.end();
+            if (on || w.outputs.empty()) largest = std::max(largest, output->scale);
         }
         preferred = largest * 120;
     }

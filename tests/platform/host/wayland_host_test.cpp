@@ -287,8 +287,6 @@ using WaylandHostAtScale2 = WestonSuite<2>;
 TEST_F(WaylandHostAtScale2, TheWindowIsEnlargedByTheHostAndShownCrisp) {
     std::vector<uint32_t> pixels;
     const WindowId id = show_filled(Rect::from_size(20, 20, 60, 40), teal, &pixels);
-    // The surface enters the 2x output: the host redraws it at that scale.
-    wait_for([id](const Event& e) { return e.kind == EventKind::exposed && e.window == id; });
     pixels[0] = amber;  // the top-left runtime pixel
     const Rect whole{0, 0, 60, 40};
     host_->present(id, pixels.data(), 60, 40, 60, &whole, 1);
