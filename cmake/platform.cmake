@@ -16,6 +16,10 @@ foreach(line IN LISTS platform_layer_lines)
   file(GLOB part_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/${part}.cpp ${CMAKE_SOURCE_DIR}/platform/${part}/*.cpp)
   list(APPEND platform_placed ${part_sources})
+  # The Wayland host's own files make its module (cmake/wayland_host.cmake).
+  if(part_sources AND HOROVANE_WAYLAND_HOST_SOURCES)
+    list(REMOVE_ITEM part_sources ${HOROVANE_WAYLAND_HOST_SOURCES})
+  endif()
   if(part_sources)
     add_library(horovane_${part} STATIC ${part_sources})
     target_include_directories(horovane_${part} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -40,7 +44,7 @@ endif()
 target_link_libraries(horovane_gdi PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG
   Threads::Threads ${CMAKE_DL_LIBS})
 target_include_directories(horovane_host PRIVATE ${IMDKIT_INCLUDE_DIRS} ${XCB_ON_DEMAND_INCLUDE_DIRS})
-target_link_libraries(horovane_host PRIVATE horovane_wayland_protocols PkgConfig::XCB PkgConfig::PNG
+target_link_libraries(horovane_host PRIVATE PkgConfig::XCB PkgConfig::PNG
   Threads::Threads ${CMAKE_DL_LIBS})
 target_link_libraries(horovane_kernel PRIVATE Threads::Threads)
 
