@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <thread>
 
-namespace test_support {
+namespace testing_support {
 
 namespace {
 
@@ -114,4 +114,4 @@ Screenshot HeadlessWeston::screenshot() const {
     return {};
 }
 
-}  // namespace test_support
+}  // namespace testing_support

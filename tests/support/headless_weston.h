@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace test_support {
+namespace testing_support {
 
 struct Screenshot {
     int width = 0;
@@ -44,4 +44,4 @@ private:
     std::string socket_;
 };
 
-}  // namespace test_support
+}  // namespace testing_support

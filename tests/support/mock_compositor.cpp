@@ -23,7 +23,7 @@
 #include "text-input-unstable-v3-server-protocol.h"
 #include "xdg-activation-v1-server-protocol.h"
 
-namespace test_support {
+namespace testing_support {
 
 namespace {
 
@@ -706,4 +706,4 @@ std::vector<MockCompositor::Activation> MockCompositor::activations() {
     return activations;
 }
 
-}  // namespace test_support
+}  // namespace testing_support

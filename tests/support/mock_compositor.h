@@ -17,7 +17,7 @@
 struct wl_display;
 struct wl_surface;
 
-namespace test_support {
+namespace testing_support {
 
 class MockCompositor {
 public:
@@ -88,4 +88,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace test_support
+}  // namespace testing_support

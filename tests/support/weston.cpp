@@ -13,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-namespace test_support {
+namespace testing_support {
 
 namespace {
 
@@ -90,4 +90,4 @@ Weston::~Weston() {
     }
 }
 
-}  // namespace test_support
+}  // namespace testing_support

@@ -10,7 +10,7 @@
 
 #include "tests/support/xvfb.h"
 
-namespace test_support {
+namespace testing_support {
 
 class Weston {
 public:
@@ -33,4 +33,4 @@ private:
     std::string socket_;
 };
 
-}  // namespace test_support
+}  // namespace testing_support

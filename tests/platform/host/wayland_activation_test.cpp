@@ -12,8 +12,8 @@
 namespace {
 
 using platform::host::wayland::WaylandActivation;
-using test_support::MockCompositor;
-using test_support::WaylandTestClient;
+using testing_support::MockCompositor;
+using testing_support::WaylandTestClient;
 
 class WaylandActivationTest : public ::testing::Test {
 protected:

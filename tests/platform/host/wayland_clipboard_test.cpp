@@ -29,8 +29,8 @@
 namespace {
 
 using platform::host::wayland::WaylandClipboard;
-using test_support::MockCompositor;
-using test_support::WaylandTestClient;
+using testing_support::MockCompositor;
+using testing_support::WaylandTestClient;
 using Owner = MockCompositor::Owner;
 
 // Numbered lines of mixed scripts, so that a lost, doubled or reordered piece shows.
@@ -269,8 +269,8 @@ TEST_F(WaylandClipboardTest, AReaderThatWentAwayDoesNotEndTheProgram) {
 // for the focus first.
 namespace weston_peer {
 
-using test_support::ScopedEnv;
-using test_support::Weston;
+using testing_support::ScopedEnv;
+using testing_support::Weston;
 
 bool have_wl_clipboard() { return system("command -v wl-copy >/dev/null 2>&1 && command -v wl-paste >/dev/null 2>&1") == 0; }
 
@@ -337,7 +337,7 @@ public:
     wl_display* display = nullptr;
     wl_seat* seat = nullptr;
     wl_data_device_manager* data_device_manager = nullptr;
-    test_support::KeyboardFocus keyboard;
+    testing_support::KeyboardFocus keyboard;
 
 private:
     void attach_buffer(int width, int height) {

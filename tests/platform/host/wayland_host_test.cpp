@@ -96,17 +96,17 @@ protected:
     static constexpr int scale = Scale;
 
     static void SetUpTestSuite() {
-        weston_ = test_support::HeadlessWeston::start(output_width, output_height, Scale, &reason_);
+        weston_ = testing_support::HeadlessWeston::start(output_width, output_height, Scale, &reason_);
     }
     static void TearDownTestSuite() { weston_.reset(); }
 
     void SetUp() override {
         ASSERT_NE(weston_, nullptr) << reason_;
         environment_ = std::make_unique<testing_support::PrivateEnvironment>();
-        env_.push_back(std::make_unique<test_support::ScopedEnv>("XDG_RUNTIME_DIR", weston_->runtime_dir().c_str()));
-        env_.push_back(std::make_unique<test_support::ScopedEnv>("WAYLAND_DISPLAY", weston_->socket().c_str()));
-        env_.push_back(std::make_unique<test_support::ScopedEnv>("DISPLAY", nullptr));
-        env_.push_back(std::make_unique<test_support::ScopedEnv>("HOROVANE_SCALE", nullptr));
+        env_.push_back(std::make_unique<testing_support::ScopedEnv>("XDG_RUNTIME_DIR", weston_->runtime_dir().c_str()));
+        env_.push_back(std::make_unique<testing_support::ScopedEnv>("WAYLAND_DISPLAY", weston_->socket().c_str()));
+        env_.push_back(std::make_unique<testing_support::ScopedEnv>("DISPLAY", nullptr));
+        env_.push_back(std::make_unique<testing_support::ScopedEnv>("HOROVANE_SCALE", nullptr));
         std::string error;
         host_ = create_wayland_host(&error);
         ASSERT_NE(host_, nullptr) << error;
@@ -131,7 +131,7 @@ protected:
     }
 
     // Lets the compositor take in what was sent (a round of events), then looks.
-    test_support::Screenshot look() {
+    testing_support::Screenshot look() {
         Event e;
         while (host_->wait_event(&e, 100'000)) {
         }
@@ -152,20 +152,20 @@ protected:
         return id;
     }
 
-    static std::unique_ptr<test_support::HeadlessWeston> weston_;
+    static std::unique_ptr<testing_support::HeadlessWeston> weston_;
     static std::string reason_;
     std::unique_ptr<testing_support::PrivateEnvironment> environment_;
-    std::vector<std::unique_ptr<test_support::ScopedEnv>> env_;
+    std::vector<std::unique_ptr<testing_support::ScopedEnv>> env_;
     std::unique_ptr<Host> host_;
 };
 
 template <int Scale>
-std::unique_ptr<test_support::HeadlessWeston> WestonSuite<Scale>::weston_;
+std::unique_ptr<testing_support::HeadlessWeston> WestonSuite<Scale>::weston_;
 template <int Scale>
 std::string WestonSuite<Scale>::reason_;
 
 // The rectangle of the screenshot in one colour, empty when it is nowhere.
-Rect find_colour(const test_support::Screenshot& shot, uint32_t colour) {
+Rect find_colour(const testing_support::Screenshot& shot, uint32_t colour) {
     Rect found;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
@@ -203,7 +203,7 @@ TEST_F(WaylandHostTest, AWindowMapsAndEachPresentReachesTheCompositor) {
         }
         host_->present(id, pixels.data(), 120, 80, 120, &part, 1);
     }
-    const test_support::Screenshot shot = look();
+    const testing_support::Screenshot shot = look();
     EXPECT_EQ(find_colour(shot, plum), first.offset(window.left, window.top));
     EXPECT_EQ(find_colour(shot, amber), second.offset(window.left, window.top));
     // One more, into a buffer let go meanwhile, which has missed the second change.
@@ -218,7 +218,7 @@ TEST_F(WaylandHostTest, AWindowMapsAndEachPresentReachesTheCompositor) {
     const WindowId menu = show_filled(Rect::from_size(50, 50, 120, 80), 0x000000, &cover, true);
     look();
     host_->destroy_window(menu);
-    const test_support::Screenshot later = look();
+    const testing_support::Screenshot later = look();
     EXPECT_EQ(find_colour(later, plum), first.offset(window.left, window.top));
     EXPECT_EQ(find_colour(later, amber), second.offset(window.left, window.top));
     EXPECT_EQ(find_colour(later, slate), third.offset(window.left, window.top));
@@ -398,7 +398,7 @@ TEST_F(WaylandHostAtScale2, TheWindowIsEnlargedByTheHostAndShownCrisp) {
     pixels[0] = amber;  // the top-left runtime pixel
     const Rect whole{0, 0, 60, 40};
     host_->present(id, pixels.data(), 60, 40, 60, &whole, 1);
-    const test_support::Screenshot shot = look();
+    const testing_support::Screenshot shot = look();
     const Rect window = find_colour(shot, teal).unite(find_colour(shot, amber));
     EXPECT_EQ(window.width(), 120);
     EXPECT_EQ(window.height(), 80);

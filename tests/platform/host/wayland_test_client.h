@@ -12,7 +12,7 @@
 #include "text-input-unstable-v3-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 
-namespace test_support {
+namespace testing_support {
 
 // The keyboard as the host follows it: the latest input event's serial and the surface that
 // has the focus.
@@ -109,4 +109,4 @@ private:
     std::vector<wl_surface*> surfaces_;
 };
 
-}  // namespace test_support
+}  // namespace testing_support

@@ -15,8 +15,8 @@ namespace {
 
 using platform::Rect;
 using platform::host::wayland::WaylandTextInput;
-using test_support::MockCompositor;
-using test_support::WaylandTestClient;
+using testing_support::MockCompositor;
+using testing_support::WaylandTestClient;
 using State = MockCompositor::TextInputState;
 
 const Rect caret = Rect::from_size(40, 60, 1, 16);
