@@ -166,7 +166,11 @@ public:
     void keyboard_modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
     void keyboard_repeat_info(int32_t rate, int32_t delay);
 
-    xdg_wm_base* wm_base() const { return wm_base_; }
+    // The surface the compositor's events name for a window, null for none.
+    wl_surface* surface_of(WindowId window) {
+        HostWindow* w = find(window);
+        return w != nullptr ? w->surface : nullptr;
+    }
 
 private:
     Event& push(EventKind kind, WindowId window) {
