@@ -204,15 +204,22 @@ FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool i
     // The context: the paint message's, or the window's for a timer tick.
     HDC hdc = isPaint ? BeginPaint(hwnd, &paint.ps) : GetDC(hwnd);
     paint.hdc = hdc;
-    // Colours, the background brush and the erasing pen, copy mode.
     const WorkingColors colors = BuildWorkingColors();
     paint.readoutColors = {colors.background, colors.character};
-    paint.previousBrush = SelectObject(hdc, CreateSolidBrush(colors.background));
-    paint.previousPen = SelectObject(hdc, CreatePen(PS_INSIDEFRAME, small ? g.w85 : ERASING_PEN_WIDTH, colors.background));
-    SetROP2(hdc, R2_COPYPEN);
     // A full clear on a paint message and after a countdown's message was dismissed;
     // the class brush follows the face colour so that the platform's own erase matches.
     const bool fullRedraw = c.timerLeft == TIMER_STOPPED;
+    // The minute of the local wall clock: a zone's offset may hold seconds.
+    const bool minuteChanged = c.clockMinute != c.prevClockMinute;
+    paint.redrawn = isPaint || fullRedraw || minuteChanged;
+    // The background brush and the erasing pen, copy mode, for a face drawn again; an
+    // ordinary second draws with the inversion pen alone.
+    if (paint.redrawn) {
+        paint.previousBrush = SelectObject(hdc, CreateSolidBrush(colors.background));
+        paint.previousPen =
+            SelectObject(hdc, CreatePen(PS_INSIDEFRAME, small ? g.w85 : ERASING_PEN_WIDTH, colors.background));
+        SetROP2(hdc, R2_COPYPEN);
+    }
     // The platform's erase or the clear below may take every speck away.
     if (isPaint || fullRedraw) NoteFaceCleared();
     if ((isPaint || fullRedraw) && c.adjustMode == ADJUST_CLOSED) {
@@ -228,13 +235,14 @@ FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool i
     paint.halfWidth = clientWidth / 2;
     paint.halfHeight = clientHeight / 2;
     SetViewportOrg(hdc, paint.halfWidth, paint.halfHeight);
-    // The minute of the local wall clock: a zone's offset may hold seconds.
-    const bool minuteChanged = c.clockMinute != c.prevClockMinute;
-    paint.redrawn = isPaint || fullRedraw || minuteChanged;
     // The face again: old hands over, boxes, frame, marks, hands.
     if (paint.redrawn) RedrawFace(paint, colors, g);
     // The second hand by inversion: the old one out, the new one in.
-    Replace(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
+    if (paint.redrawn) {
+        Replace(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
+    } else {
+        paint.previousPen = SelectObject(hdc, CreatePen(PS_SOLID, 1, INVERSION_COLOR));
+    }
     SetROP2(hdc, R2_NOTXORPEN);
     if (c.second != c.prevSecond || paint.redrawn) {
         if (!paint.redrawn) DrawSecondHand(hdc, c.prevSecond);
@@ -245,7 +253,7 @@ FacePaint PaintFace(HWND hwnd, int16_t clientWidth, int16_t clientHeight, bool i
 
 void ReleaseFaceTools(FacePaint& paint) {
     DeleteObject(SelectObject(paint.hdc, paint.previousPen));
-    DeleteObject(SelectObject(paint.hdc, paint.previousBrush));
+    if (paint.previousBrush) DeleteObject(SelectObject(paint.hdc, paint.previousBrush));
 }
 
 void PaintCountdownReadout(const FacePaint& paint) {

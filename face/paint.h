@@ -23,7 +23,7 @@ struct FacePaint {
     PAINTSTRUCT ps;
     HDC hdc;
     HPEN previousPen;      // the context's own, selected back by ReleaseFaceTools
-    HBRUSH previousBrush;
+    HBRUSH previousBrush{};  // none when the face was not drawn again: no brush was selected
     ReadoutColors readoutColors{};
     int halfWidth = 0;     // the face centre, device pixels
     int halfHeight = 0;

@@ -72,13 +72,14 @@ bool X11Host::poll_event(Event* event) {
 
 // Arms the timer descriptor for the deadline (-1: none); false when there is no descriptor
 // and the wait must fall back on the poll's own timeout. The time is given relative, as a
-// clock read through a preloaded time-shifting library need not match the kernel's.
+// clock read through a preloaded time-shifting library need not match the kernel's. It
+// expires a little after the deadline (see deadline_lag_us).
 bool X11Host::arm_deadline(int64_t deadline_us) {
     if (deadline_timer_ < 0) return false;
     if (deadline_us < 0 && !deadline_armed_) return true;
     itimerspec when{};  // zero disarms, and either way forgets an expiry not yet read
     if (deadline_us >= 0) {
-        const int64_t left_us = std::max<int64_t>(1, deadline_us - monotonic_now_us());
+        const int64_t left_us = std::max<int64_t>(1, deadline_us - monotonic_now_us()) + deadline_lag_us;
         when.it_value = {static_cast<time_t>(left_us / 1'000'000), static_cast<long>(left_us % 1'000'000) * 1000};
     }
     if (timerfd_settime(deadline_timer_, 0, &when, nullptr) != 0) return false;

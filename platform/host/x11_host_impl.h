@@ -36,6 +36,11 @@ inline constexpr int64_t shm_idle_us = 2'000'000;
 // A change this long after the window's last present goes from its segment with no
 // completion asked (see present()).
 inline constexpr int64_t quiet_present_us = 250'000;
+// A timer descriptor expires this long after the deadline asked. At a second's boundary
+// every program that ticks on the second wakes at once and draws through the same server; a
+// wake-up among them cost the idle clock a quarter more CPU than one this much later, which
+// still shows the second well within a millisecond.
+inline constexpr int64_t deadline_lag_us = 300;
 // Busy loops that never wait still hear the server this often.
 inline constexpr int64_t busy_read_interval_us = 8'000;
 // How long the answer to whether a window manager runs holds.
