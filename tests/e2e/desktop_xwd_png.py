@@ -149,6 +149,19 @@ def largest_region(rows, background):
     return box[max(roots, key=lambda i: size[i])]
 
 
+def changed_box(rows, other):
+    """The box (left, top, right, bottom) of the pixels in which two pictures differ."""
+    box = None
+    for y, (a, b) in enumerate(zip(rows, other)):
+        if a == b:
+            continue
+        first = next(i for i in range(len(a)) if a[i] != b[i]) // 3
+        last = next(i for i in range(len(a) - 1, -1, -1) if a[i] != b[i]) // 3
+        box = [first, y, last + 1, y + 1] if box is None else \
+            [min(box[0], first), box[1], max(box[2], last + 1), y + 1]
+    return box
+
+
 def find_picture(rows, picture, left, top, right, bottom):
     """Where the picture lies, pixel for pixel, with its top-left inside the area; else None
     and the fewest differing pixels at a place where its first row matches (or None)."""
@@ -174,6 +187,8 @@ if __name__ == "__main__":
     # desktop_xwd_png.py count IN.xwd LEFT TOP RIGHT BOTTOM R G B   (prints the count)
     # desktop_xwd_png.py region IN.xwd R G B   (prints "left top right bottom" of the largest
     #     region not of that colour; exit 1 when there is none)
+    # desktop_xwd_png.py changed A.xwd B.xwd   (prints "left top right bottom" of the pixels
+    #     that differ; exit 1 when none does)
     # desktop_xwd_png.py find IN.xwd GOLDEN.png SCALE LEFT TOP RIGHT BOTTOM   (prints "x y"
     #     where the golden enlarged SCALE times lies with its corner in the area; exit 1 when
     #     it lies nowhere there)
@@ -204,3 +219,9 @@ if __name__ == "__main__":
                                    "%d rows differ at best" % wrong), file=sys.stderr)
             raise SystemExit(1)
         print(*place)
+    elif command == "changed":
+        _, _, other = read_xwd(sys.argv[3])
+        found = changed_box(rows, other)
+        if found is None:
+            raise SystemExit(1)
+        print(*found)

@@ -2,6 +2,8 @@
 # through its x11 back end, without Xwayland, so that a client under test must speak Wayland.
 # Input goes to the outer Xvfb (the back end is a real seat and forwards it to the focused
 # client); pictures come from the outer Xvfb too, where the composited output is.
+#   need_tools TOOL...: exits 77 (skipped) when one of them, or of what the harness itself
+#     runs, is not installed.
 #   start_nested_weston [--scale N] [--layout XKB-LAYOUT] [weston options...]: the Xvfb (1024
 #     x 768), its keyboard layout (weston takes the outer one when it starts), and weston on
 #     a socket named for the branch and the display, in a private XDG_RUNTIME_DIR; returns once
@@ -20,11 +22,19 @@
 #     desktop's colour left out, so the cursor's few pixels do not count).
 #   wait_surface SECONDS: waits for a surface of at least 64 x 64 pixels to show and stay
 #     where it is for half a second; prints its box (nothing when none comes).
+#   clipboard_holds TEXT: whether wl-paste, as a peer, reads TEXT within five seconds.
 #   weston_clients_ready: whether the compositor answers a client.
 #   wayland_pixels ARGS...: tests/e2e/desktop_xwd_png.py (png, crop, count, region, find).
 weston_desktop_rgb="32 64 96"
 nested_pids=()
 wayland_pixels() { python3 "$(dirname "${BASH_SOURCE[0]}")/desktop_xwd_png.py" "$@"; }
+
+need_tools() {
+    local tool
+    for tool in Xvfb weston weston-info xdotool xwd python3 "$@"; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+}
 
 start_nested_weston() {
     local scale=1 layout="" socket _
@@ -118,6 +128,15 @@ wait_surface() {
             [ $((r - l)) -ge 64 ] && [ $((b - t)) -ge 64 ] && { echo "$box"; return 0; }
         fi
         last=$box
+    done
+    return 1
+}
+
+clipboard_holds() {
+    local _
+    for _ in $(seq 10); do
+        [ "$(timeout 5 wl-paste --no-newline 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.5
     done
     return 1
 }

@@ -6,13 +6,10 @@
 # (weston-editor, German layout), the clipboard passes UTF-8 text between two peers
 # (wl-copy, wl-paste), and a scale of 2 doubles a surface. 77: skipped.
 set -u
-for tool in Xvfb weston weston-info weston-simple-shm weston-clickdot weston-editor wl-copy wl-paste \
-    xdotool xwd setxkbmap python3; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 here=$(dirname "$0")
 . "$here/xvfb.sh"
 . "$here/weston.sh"
+need_tools weston-simple-shm weston-clickdot weston-editor wl-copy wl-paste setxkbmap
 trap stop_nested_weston EXIT
 
 failures=0
@@ -82,9 +79,9 @@ check "keys of the outer layout arrive as text beyond ASCII" \
     differs typed-x typed-umlauts $l $((entry_y - 40)) $r $((entry_y + 40))
 end_client
 
-printf 'Grüße, 時計' | timeout 10 wl-copy
-check "the clipboard passes UTF-8 text between peers" \
-    test "$(timeout 10 wl-paste --no-newline 2>/dev/null)" = "Grüße, 時計"
+printf 'Grüße, 時計' | wl-copy --foreground &
+nested_pids+=($!)
+check "the clipboard passes UTF-8 text between peers" clipboard_holds 'Grüße, 時計'
 
 stop_nested_weston
 start_nested_weston --scale 2 || { echo "FAILED: weston does not come up at scale 2"; exit 1; }
@@ -92,6 +89,11 @@ park_pointer
 run_client weston-simple-shm
 read -r l t r b <<<"${box:-0 0 0 0}"
 check "at scale 2 the 250 x 250 client covers 500 x 500 pixels" test "$((r - l)) $((b - t))" = "500 500"
+# What a client draws at scale 1 the compositor enlarges smoothly: a picture that is the 1x
+# one doubled pixel for pixel was drawn by the client at 2.
+outer_shot shm-scaled
+check "and the compositor's enlarging is not pixel for pixel" \
+    test "$(wayland_pixels uneven "$weston_work/shm-scaled.xwd" $l $t $r $b 2)" -gt 100
 
 [ $failures -eq 0 ] || { cat "$weston_work/weston.log"; exit 1; }
 echo "all passed"

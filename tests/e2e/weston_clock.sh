@@ -1,0 +1,67 @@
+# Sourced by the clock's Wayland end-to-end tests, after xvfb.sh and weston.sh.
+#   clock_settings TEXT: the settings file holds TEXT (printf format, no arguments) before the start;
+#     sets settings (its path).
+#   start_clock [FAKETIME]: the binary ($binary) on the nested weston, the host chosen as a
+#     user's would be (no HOROVANE_HOST, no DISPLAY: Wayland); FAKETIME, when given, is a
+#     libfaketime start such as '@2026-06-17 10:08:37 x0.02' (a rate that small holds the
+#     picture still for a minute). Sets clock (its pid) and clock_box (its surface: left top
+#     right bottom), or fails saying why, with the clock's output.
+#   changed_since SHOT SECONDS: waits for the outer display to differ from that shot and hold
+#     still; prints the box of what changed (nothing when nothing does). Takes shot "now".
+#   end_clock: SIGTERM; the exit code is the clock's (0 when it saved and ended cleanly).
+#   clock_failed WHAT: says WHAT, then the clock's output and the settings file; exit 1.
+clock=""
+settings=""
+
+clock_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/horovane"
+    settings=$XDG_CONFIG_HOME/horovane/RURUDORO.INI
+    printf "$1" >"$settings"
+}
+
+start_clock() {
+    local faked=() libfaketime
+    if [ -n "${1:-}" ]; then
+        libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+        [ -n "$libfaketime" ] || { echo "skipped: libfaketime is not installed"; exit 77; }
+        faked=(LD_PRELOAD="$libfaketime" FAKETIME="$1")
+    fi
+    [ -n "$settings" ] || settings=$XDG_CONFIG_HOME/horovane/RURUDORO.INI
+    env -u HOROVANE_HOST -u HOROVANE_SCALE "${faked[@]}" "$binary" >"$weston_work/clock.log" 2>&1 &
+    clock=$!
+    nested_pids+=($clock)
+    clock_box=$(wait_surface 10)
+    [ -n "$clock_box" ] || clock_failed "the clock's surface never showed on weston"
+}
+
+changed_since() {
+    local before=$1 limit=$2 box="" last="" _
+    for _ in $(seq $((limit * 4))); do
+        sleep 0.25
+        outer_shot now
+        box=$(wayland_pixels changed "$weston_work/$before.xwd" "$weston_work/now.xwd" 2>/dev/null) || box=""
+        [ -n "$box" ] && [ "$box" = "$last" ] && { echo "$box"; return 0; }
+        last=$box
+    done
+    return 1
+}
+
+end_clock() {
+    local code kept=() pid
+    kill -TERM "$clock" 2>/dev/null
+    wait "$clock"
+    code=$?
+    for pid in "${nested_pids[@]}"; do [ "$pid" = "$clock" ] || kept+=("$pid"); done
+    nested_pids=("${kept[@]}")
+    clock=""
+    return $code
+}
+
+clock_failed() {
+    echo "FAIL: $1"
+    echo "--- the clock's output"
+    cat "$weston_work/clock.log" 2>/dev/null
+    echo "--- the settings file"
+    cat "$settings" 2>/dev/null
+    exit 1
+}
