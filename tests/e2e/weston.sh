@@ -11,6 +11,7 @@
 #     weston_scale, weston_work, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, HOME and XDG_CONFIG_HOME,
 #     and unsets DISPLAY: nothing started after it reaches X by chance.
 #   stop_nested_weston: ends the programs in nested_pids, weston and the Xvfb (from the EXIT trap).
+#   forget_pid PID: takes an ended program out of nested_pids.
 #   on_outer COMMAND...: runs it on the outer display (xdotool, xwd).
 #   enter_pointer: makes the seat's pointer stand where the outer pointer is.
 #   press_at X Y XDOTOOL-ARGS...: moves there, rests so the client under it has the pointer,
@@ -20,8 +21,9 @@
 #   outer_shot NAME: the outer display into $weston_work/NAME.xwd.
 #   surface_box NAME: "left top right bottom" of the largest surface in that shot (the
 #     desktop's colour left out, so the cursor's few pixels do not count).
-#   wait_surface SECONDS: waits for a surface of at least 64 x 64 pixels to show and stay
-#     where it is for half a second; prints its box (nothing when none comes).
+#   wait_surface SECONDS [PID]: waits for a surface of at least 64 x 64 pixels to show and
+#     stay where it is for half a second; prints its box (nothing when none comes, or when
+#     the program PID ends first).
 #   clipboard_holds TEXT: whether wl-paste, as a peer, reads TEXT within five seconds.
 #   weston_clients_ready: whether the compositor answers a client.
 #   wayland_pixels ARGS...: tests/e2e/desktop_xwd_png.py (png, crop, count, region, find).
@@ -55,8 +57,12 @@ start_nested_weston() {
     fi
     export XDG_RUNTIME_DIR=$test_home/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    # A desktop of one colour that no picture under test uses, and no panel.
-    printf '[shell]\npanel-position=none\nbackground-color=0xff%02x%02x%02x\n' $weston_desktop_rgb >"$weston_work/weston.ini"
+    # A desktop of one colour that no picture under test uses, no panel, and no animations:
+    # a window shows at once and goes at once.
+    {
+        printf '[shell]\npanel-position=none\nbackground-color=0xff%02x%02x%02x\n' $weston_desktop_rgb
+        printf 'animation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n'
+    } >"$weston_work/weston.ini"
     socket=wle-${outer#:}
     weston --config="$weston_work/weston.ini" --backend=x11-backend.so --use-pixman \
         --width=$((1024 / scale)) --height=$((768 / scale)) --scale="$scale" --socket="$socket" "$@" \
@@ -94,6 +100,12 @@ stop_nested_weston() {
     stop_private_xvfb
 }
 
+forget_pid() {
+    local kept=() pid
+    for pid in "${nested_pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+    nested_pids=("${kept[@]}")
+}
+
 # The back end takes the pointer's first move for where it enters and follows the moves
 # after it: entered at the corner, the seat's pointer is where the outer one is.
 enter_pointer() {
@@ -121,6 +133,7 @@ wait_surface() {
     local limit=$1 box="" last="" l t r b _
     for _ in $(seq $((limit * 2))); do
         sleep 0.5
+        [ -z "${2:-}" ] || kill -0 "$2" 2>/dev/null || return 1
         outer_shot surface-wait
         box=$(surface_box surface-wait 2>/dev/null) || box=""
         if [ -n "$box" ] && [ "$box" = "$last" ]; then

@@ -6,8 +6,10 @@
 #     libfaketime start such as '@2026-06-17 10:08:37 x0.02' (a rate that small holds the
 #     picture still for a minute). Sets clock (its pid) and clock_box (its surface: left top
 #     right bottom), or fails saying why, with the clock's output.
+#   focus_clock: a click on the clock's caption, so that its surface has the keyboard.
 #   changed_since SHOT SECONDS: waits for the outer display to differ from that shot and hold
 #     still; prints the box of what changed (nothing when nothing does). Takes shot "now".
+#   shows_again SHOT: whether the outer display shows that shot again within five seconds.
 #   end_clock: SIGTERM; the exit code is the clock's (0 when it saved and ended cleanly).
 #   clock_failed WHAT: says WHAT, then the clock's output and the settings file; exit 1.
 clock=""
@@ -30,8 +32,15 @@ start_clock() {
     env -u HOROVANE_HOST -u HOROVANE_SCALE "${faked[@]}" "$binary" >"$weston_work/clock.log" 2>&1 &
     clock=$!
     nested_pids+=($clock)
-    clock_box=$(wait_surface 10)
+    clock_box=$(wait_surface 10 "$clock")
     [ -n "$clock_box" ] || clock_failed "the clock's surface never showed on weston"
+}
+
+focus_clock() {
+    local l t _
+    read -r l t _ <<<"$clock_box"
+    press_at $((l + 120)) $((t + 10)) click 1
+    park_pointer
 }
 
 changed_since() {
@@ -46,13 +55,22 @@ changed_since() {
     return 1
 }
 
+shows_again() {
+    local _
+    for _ in $(seq 20); do
+        outer_shot now
+        wayland_pixels changed "$weston_work/$1.xwd" "$weston_work/now.xwd" >/dev/null || return 0
+        sleep 0.25
+    done
+    return 1
+}
+
 end_clock() {
-    local code kept=() pid
+    local code
     kill -TERM "$clock" 2>/dev/null
     wait "$clock"
     code=$?
-    for pid in "${nested_pids[@]}"; do [ "$pid" = "$clock" ] || kept+=("$pid"); done
-    nested_pids=("${kept[@]}")
+    forget_pid "$clock"
     clock=""
     return $code
 }

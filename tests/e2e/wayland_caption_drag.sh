@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A caption drag of the clock on weston (Wayland, scale 1): the compositor moves the surface
+# by the pointer's way, its size kept; a press and release on the caption without a move
+# leaves it where it was. Wayland tells a client no place, so the place saved from X stays
+# in the settings file untouched. 77: skipped.
+set -u
+binary=$1
+here=$(dirname "$0")
+. "$here/xvfb.sh"
+. "$here/weston.sh"
+. "$here/weston_clock.sh"
+need_tools
+trap stop_nested_weston EXIT
+start_nested_weston || { echo "FAIL: weston does not come up"; exit 1; }
+# surface_now: the clock's box once it holds still.
+surface_now() { wait_surface 5 "$clock"; }
+
+clock_settings '[RurUdoro]\nNeji=100000\nxPosi=-37\nyPosi=150\n'
+park_pointer
+start_clock
+enter_pointer
+read -r l t r b <<<"$clock_box"
+
+# A click on the caption alone.
+press_at $((l + 120)) $((t + 10)) click 1
+park_pointer
+[ "$(surface_now)" = "$clock_box" ] || clock_failed "a click on the caption moved the clock from $clock_box to $(surface_now)"
+
+# Towards the middle of the screen, wherever weston put it, in five steps.
+dx=$(( l < 512 ? 20 : -20 )) dy=$(( t < 384 ? 12 : -12 ))
+press_at $((l + 120)) $((t + 10)) mousedown 1
+for step in 1 2 3 4 5; do on_outer xdotool mousemove $((l + 120 + dx * step)) $((t + 10 + dy * step)); sleep 0.1; done
+on_outer xdotool mouseup 1
+park_pointer
+want="$((l + 5 * dx)) $((t + 5 * dy)) $((r + 5 * dx)) $((b + 5 * dy))"
+moved=$(surface_now)
+[ "$moved" = "$want" ] || clock_failed "the drag left the clock at $moved, not at $want"
+
+end_clock || clock_failed "exit code $? after SIGTERM"
+grep -q '^xPosi=-37$' "$settings" && grep -q '^yPosi=150$' "$settings" ||
+    clock_failed "the place saved from X did not stay as it was"
+echo ok

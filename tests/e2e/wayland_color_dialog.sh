@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A dialog of the clock on weston (Wayland) opened and confirmed from the keyboard alone:
+# Insert and the mnemonic open the colour dialog, Tab, End and Enter give the face full red
+# and close it; the face turns pink and the settings file holds the colour. 77: skipped.
+set -u
+binary=$1
+here=$(dirname "$0")
+. "$here/xvfb.sh"
+. "$here/weston.sh"
+. "$here/weston_clock.sh"
+need_tools
+trap stop_nested_weston EXIT
+start_nested_weston || { echo "FAIL: weston does not come up"; exit 1; }
+# face_count R G B: the pixels of that colour in the clock's surface now.
+face_count() {
+    outer_shot face
+    wayland_pixels count "$weston_work/face.xwd" $clock_box "$@"
+}
+
+clock_settings '[RurUdoro]\nNeji=100000\n'
+park_pointer
+start_clock
+[ "$(face_count 192 192 192)" -gt 1000 ] || clock_failed "no grey face to start with"
+outer_shot before
+# A new surface has the keyboard: the clock's keys open the menu and choose from it.
+on_outer xdotool key Insert
+sleep 0.5
+on_outer xdotool key c
+dialog=$(changed_since before 5) || clock_failed "Insert and C opened no dialog"
+read -r dl dt dr db <<<"$dialog"
+[ $((dr - dl)) -ge 150 ] && [ $((db - dt)) -ge 100 ] || clock_failed "no colour dialog showed ($dialog)"
+# The focus starts on "B&ack"; Tab: the red bar; End: all red.
+on_outer xdotool key Tab End Return
+sleep 1
+[ "$(face_count 255 192 192)" -gt 1000 ] || clock_failed "the face is not pink after Enter"
+grep -q '^Color=255,192,192$' "$settings" || clock_failed "Enter did not save the colour"
+end_clock || clock_failed "exit code $? after SIGTERM"
+echo ok
