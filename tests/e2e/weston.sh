@@ -8,7 +8,7 @@
 #     x 768), its keyboard layout (weston takes the outer one when it starts), and weston on
 #     a socket named for the branch and the display, in a private XDG_RUNTIME_DIR; returns once
 #     the socket answers and the desktop is drawn. Sets outer (the Xvfb's display), weston_pid,
-#     weston_scale, weston_work, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, HOME and XDG_CONFIG_HOME,
+#     weston_scale, weston_work, xwayland_display (with --xwayland), WAYLAND_DISPLAY, XDG_RUNTIME_DIR, HOME and XDG_CONFIG_HOME,
 #     and unsets DISPLAY: nothing started after it reaches X by chance.
 #   stop_nested_weston: ends the programs in nested_pids, weston and the Xvfb (from the EXIT trap).
 #   forget_pid PID: takes an ended program out of nested_pids.
@@ -72,7 +72,11 @@ start_nested_weston() {
     unset DISPLAY
     for _ in $(seq 100); do
         kill -0 "$weston_pid" 2>/dev/null || break
-        weston_clients_ready && desktop_drawn && return 0
+        if weston_clients_ready && desktop_drawn; then
+            [[ " $* " == *" --xwayland "* ]] || return 0
+            xwayland_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$weston_work/weston.log" | head -1)
+            [ -z "$xwayland_display" ] || return 0
+        fi
         sleep 0.1
     done
     echo "weston did not come up:" >&2
@@ -89,12 +93,12 @@ desktop_drawn() {
 
 stop_nested_weston() {
     local pid
-    for pid in "${nested_pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${nested_pids[@]}"; do wait "$pid" 2>/dev/null; done
+    for pid in "${nested_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${nested_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     nested_pids=()
     if [ -n "${weston_pid:-}" ]; then
-        kill "$weston_pid" 2>/dev/null
-        wait "$weston_pid" 2>/dev/null
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
         weston_pid=
     fi
     stop_private_xvfb
