@@ -6,12 +6,8 @@
 set -u
 binary=$1
 here=$(dirname "$0")
-. "$here/xvfb.sh"
-. "$here/weston.sh"
 . "$here/weston_clock.sh"
-need_tools
-trap stop_nested_weston EXIT
-start_nested_weston || { echo "FAIL: weston does not come up"; exit 1; }
+weston_for_clock
 # surface_now: the clock's box once it holds still.
 surface_now() { wait_surface 5 "$clock"; }
 

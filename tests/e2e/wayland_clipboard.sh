@@ -6,21 +6,13 @@
 set -u
 binary=$1
 here=$(dirname "$0")
-. "$here/xvfb.sh"
-. "$here/weston.sh"
 . "$here/weston_clock.sh"
-need_tools wl-copy wl-paste
-trap stop_nested_weston EXIT
-start_nested_weston || { echo "FAIL: weston does not come up"; exit 1; }
+weston_for_clock --needs "wl-copy wl-paste"
 # open_alarm_message: the alarm dialog (the keyboard first given back to the clock, which a
 # peer's surface may have taken), and the focus in its message field (all of it selected).
 open_alarm_message() {
     focus_clock
-    outer_shot before
-    on_outer xdotool key Insert
-    sleep 0.5
-    on_outer xdotool key l
-    changed_since before 5 >/dev/null || clock_failed "Insert and L opened no alarm dialog"
+    open_by_keys l "alarm dialog"
     on_outer xdotool key alt+m
 }
 

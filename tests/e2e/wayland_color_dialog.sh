@@ -5,12 +5,8 @@
 set -u
 binary=$1
 here=$(dirname "$0")
-. "$here/xvfb.sh"
-. "$here/weston.sh"
 . "$here/weston_clock.sh"
-need_tools
-trap stop_nested_weston EXIT
-start_nested_weston || { echo "FAIL: weston does not come up"; exit 1; }
+weston_for_clock
 # face_count R G B: the pixels of that colour in the clock's surface now.
 face_count() {
     outer_shot face
@@ -21,14 +17,10 @@ clock_settings '[RurUdoro]\nNeji=100000\n'
 park_pointer
 start_clock
 [ "$(face_count 192 192 192)" -gt 1000 ] || clock_failed "no grey face to start with"
-outer_shot before
 # A new surface has the keyboard: the clock's keys open the menu and choose from it.
-on_outer xdotool key Insert
-sleep 0.5
-on_outer xdotool key c
-dialog=$(changed_since before 5) || clock_failed "Insert and C opened no dialog"
-read -r dl dt dr db <<<"$dialog"
-[ $((dr - dl)) -ge 150 ] && [ $((db - dt)) -ge 100 ] || clock_failed "no colour dialog showed ($dialog)"
+open_by_keys c "colour dialog"
+read -r dl dt dr db <<<"$opened"
+[ $((dr - dl)) -ge 150 ] && [ $((db - dt)) -ge 100 ] || clock_failed "no colour dialog showed ($opened)"
 # The focus starts on "B&ack"; Tab: the red bar; End: all red.
 on_outer xdotool key Tab End Return
 sleep 1

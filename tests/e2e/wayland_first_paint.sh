@@ -8,13 +8,9 @@ set -u
 binary=$1
 shots=${2:-}
 here=$(dirname "$0")
-. "$here/xvfb.sh"
-. "$here/weston.sh"
 . "$here/weston_clock.sh"
-need_tools
 golden=$here/../face/data/first_paint_300x240.png
-trap stop_nested_weston EXIT
-start_nested_weston --scale 2 || { echo "FAIL: weston does not come up"; exit 1; }
+weston_for_clock --scale 2
 
 # The settings and the moment of the golden; a clock slowed fifty times holds that second.
 clock_settings '[RurUdoro]\nNeji=100000\nEndTime=1781690917\nGomi=300\nClsTime=4242\n'

@@ -5,22 +5,14 @@
 set -u
 binary=$1
 here=$(dirname "$0")
-. "$here/xvfb.sh"
-. "$here/weston.sh"
 . "$here/weston_clock.sh"
-need_tools
-trap stop_nested_weston EXIT
-start_nested_weston || { echo "FAIL: weston does not come up"; exit 1; }
+weston_for_clock
 
 clock_settings '[RurUdoro]\nxPosi=-37\nyPosi=150\n'
 park_pointer
 outer_shot empty
 start_clock
-outer_shot before
-on_outer xdotool key Insert
-sleep 0.5
-on_outer xdotool key w
-changed_since before 5 >/dev/null || clock_failed "Insert and W opened no wind dialog"
+open_by_keys w "wind dialog"
 end_clock || clock_failed "exit code $? after SIGTERM inside the wind dialog"
 shows_again empty || clock_failed "the clock's surfaces are still on the screen"
 for key in '^WeekNeji=0$' '^Neji=' '^EndTime=' '^Color=192,192,192$' '^xPosi=-37$' '^yPosi=150$'; do

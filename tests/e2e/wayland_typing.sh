@@ -5,21 +5,13 @@
 set -u
 binary=$1
 here=$(dirname "$0")
-. "$here/xvfb.sh"
-. "$here/weston.sh"
 . "$here/weston_clock.sh"
-need_tools setxkbmap
-trap stop_nested_weston EXIT
-start_nested_weston --layout de || { echo "FAIL: weston does not come up"; exit 1; }
+weston_for_clock --needs "setxkbmap" --layout de
 
 clock_settings '[RurUdoro]\nNeji=100000\n'
 park_pointer
 start_clock
-outer_shot before
-on_outer xdotool key Insert
-sleep 0.5
-on_outer xdotool key l
-changed_since before 5 >/dev/null || clock_failed "Insert and L opened no alarm dialog"
+open_by_keys l "alarm dialog"
 # Alt+M: the message field, by the mnemonic of its label.
 on_outer xdotool key alt+m
 type_text 'Grüße, Bär: ÄÖÜ ß'

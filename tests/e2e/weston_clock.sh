@@ -1,4 +1,6 @@
-# Sourced by the clock's Wayland end-to-end tests, after xvfb.sh and weston.sh.
+# Sourced by the clock's Wayland end-to-end tests (it sources xvfb.sh and weston.sh).
+#   weston_for_clock [--needs "TOOL..."] [start_nested_weston options...]: skips (77) without
+#     the tools, ends everything at exit, and starts the nested weston or fails saying so.
 #   clock_settings TEXT: the settings file holds TEXT (printf format, no arguments) before the start;
 #     sets settings (its path).
 #   start_clock [FAKETIME]: the binary ($binary) on the nested weston, the host chosen as a
@@ -9,11 +11,25 @@
 #   focus_clock: a click on the clock's caption, so that its surface has the keyboard.
 #   changed_since SHOT SECONDS: waits for the outer display to differ from that shot and hold
 #     still; prints the box of what changed (nothing when nothing does). Takes shot "now".
+#   open_by_keys KEY DIALOG: Insert opens the menu, KEY chooses the item; waits for the
+#     dialog (named DIALOG in the failure) to show, takes the shot "before" first, and sets
+#     opened to the box of what changed.
 #   shows_again SHOT: whether the outer display shows that shot again within five seconds.
 #   end_clock: SIGTERM; the exit code is the clock's (0 when it saved and ended cleanly).
 #   clock_failed WHAT: says WHAT, then the clock's output and the settings file; exit 1.
+here_e2e=$(dirname "${BASH_SOURCE[0]}")
+. "$here_e2e/xvfb.sh"
+. "$here_e2e/weston.sh"
 clock=""
 settings=""
+
+weston_for_clock() {
+    local needs=""
+    [ "${1:-}" != --needs ] || { needs=$2; shift 2; }
+    need_tools $needs
+    trap stop_nested_weston EXIT
+    start_nested_weston "$@" || { echo "FAIL: weston does not come up"; exit 1; }
+}
 
 clock_settings() {
     mkdir -p "$XDG_CONFIG_HOME/horovane"
@@ -53,6 +69,14 @@ changed_since() {
         last=$box
     done
     return 1
+}
+
+open_by_keys() {
+    outer_shot before
+    on_outer xdotool key Insert
+    sleep 0.5
+    on_outer xdotool key "$1"
+    opened=$(changed_since before 5) || clock_failed "Insert and $1 opened no $2"
 }
 
 shows_again() {
