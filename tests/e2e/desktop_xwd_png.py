@@ -187,8 +187,8 @@ if __name__ == "__main__":
     # desktop_xwd_png.py count IN.xwd LEFT TOP RIGHT BOTTOM R G B   (prints the count)
     # desktop_xwd_png.py region IN.xwd R G B   (prints "left top right bottom" of the largest
     #     region not of that colour; exit 1 when there is none)
-    # desktop_xwd_png.py changed A.xwd B.xwd   (prints "left top right bottom" of the pixels
-    #     that differ; exit 1 when none does)
+    # desktop_xwd_png.py changed A.xwd B.xwd [LEFT TOP RIGHT BOTTOM]   (prints "left top right
+    #     bottom" of the pixels that differ, in that area when given; exit 1 when none does)
     # desktop_xwd_png.py find IN.xwd GOLDEN.png SCALE LEFT TOP RIGHT BOTTOM   (prints "x y"
     #     where the golden enlarged SCALE times lies with its corner in the area; exit 1 when
     #     it lies nowhere there)
@@ -221,7 +221,10 @@ if __name__ == "__main__":
         print(*place)
     elif command == "changed":
         _, _, other = read_xwd(sys.argv[3])
-        found = changed_box(rows, other)
+        l, t, r, b = (int(v) for v in sys.argv[4:8]) if len(sys.argv) > 4 else (0, 0, width, height)
+        found = changed_box([row[l * 3:r * 3] for row in rows[t:b]], [row[l * 3:r * 3] for row in other[t:b]])
+        if found is not None:
+            found = [found[0] + l, found[1] + t, found[2] + l, found[3] + t]
         if found is None:
             raise SystemExit(1)
         print(*found)

@@ -22,15 +22,11 @@ press_at $((l + 120)) $((t + 10)) click 1
 park_pointer
 [ "$(surface_now)" = "$clock_box" ] || clock_failed "a click on the caption moved the clock from $clock_box to $(surface_now)"
 
-# Towards the middle of the screen, wherever weston put it, in five steps.
-dx=$(( l < 512 ? 20 : -20 )) dy=$(( t < 384 ? 12 : -12 ))
-press_at $((l + 120)) $((t + 10)) mousedown 1
-for step in 1 2 3 4 5; do on_outer xdotool mousemove $((l + 120 + dx * step)) $((t + 10 + dy * step)); sleep 0.1; done
-on_outer xdotool mouseup 1
-park_pointer
-want="$((l + 5 * dx)) $((t + 5 * dy)) $((r + 5 * dx)) $((b + 5 * dy))"
-moved=$(surface_now)
-[ "$moved" = "$want" ] || clock_failed "the drag left the clock at $moved, not at $want"
+# Towards the middle of the screen, wherever weston put it.
+dx=$(( l < 512 ? 100 : -100 )) dy=$(( t < 384 ? 60 : -60 ))
+drag_clock_by $dx $dy
+want="$((l + dx)) $((t + dy)) $((r + dx)) $((b + dy))"
+[ "$clock_box" = "$want" ] || clock_failed "the drag left the clock at ${clock_box:-no place}, not at $want"
 
 end_clock || clock_failed "exit code $? after SIGTERM"
 grep -q '^xPosi=-37$' "$settings" && grep -q '^yPosi=150$' "$settings" ||

@@ -13,7 +13,11 @@ clock_settings '[RurUdoro]\nNeji=100000\n'
 park_pointer
 start_clock '@2026-06-17 10:08:37 x0.02'
 enter_pointer
-park_pointer
+# Up to the top-left, so that the menu has room below and right of the pointer: a client
+# cannot tell where it is, and weston does not move a popup to keep it on the screen.
+read -r l t r b <<<"$clock_box"
+drag_clock_by $((20 - l)) $((20 - t))
+[ -n "$clock_box" ] || clock_failed "the clock went from the screen in a drag"
 read -r l t r b <<<"$clock_box"
 x=$((l + 60)) y=$((t + 70))
 outer_shot before

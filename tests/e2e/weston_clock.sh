@@ -9,12 +9,17 @@
 #     picture still for a minute). Sets clock (its pid) and clock_box (its surface: left top
 #     right bottom), or fails saying why, with the clock's output.
 #   focus_clock: a click on the clock's caption, so that its surface has the keyboard.
+#   drag_clock_by DX DY: a drag of the caption in five steps; clock_box then says where the
+#     clock is (or is empty when it is not to be found).
 #   changed_since SHOT SECONDS: waits for the outer display to differ from that shot and hold
 #     still; prints the box of what changed (nothing when nothing does). Takes shot "now".
+#     The bottom-right corner, where park_pointer leaves the cursor, does not count: a grab
+#     may draw the cursor otherwise.
 #   open_by_keys KEY DIALOG: Insert opens the menu, KEY chooses the item; waits for the
 #     dialog (named DIALOG in the failure) to show, takes the shot "before" first, and sets
 #     opened to the box of what changed.
-#   shows_again SHOT: whether the outer display shows that shot again within five seconds.
+#   shows_again SHOT: whether the outer display shows that shot again within five seconds (the
+#     parked pointer's corner aside).
 #   end_clock: SIGTERM; the exit code is the clock's (0 when it saved and ended cleanly).
 #   clock_failed WHAT: says WHAT, then the clock's output and the settings file; exit 1.
 here_e2e=$(dirname "${BASH_SOURCE[0]}")
@@ -59,12 +64,25 @@ focus_clock() {
     park_pointer
 }
 
+drag_clock_by() {
+    local l t step
+    read -r l t _ <<<"$clock_box"
+    press_at $((l + 120)) $((t + 10)) mousedown 1
+    for step in 1 2 3 4 5; do
+        on_outer xdotool mousemove $((l + 120 + $1 * step / 5)) $((t + 10 + $2 * step / 5))
+        sleep 0.1
+    done
+    on_outer xdotool mouseup 1
+    park_pointer
+    clock_box=$(wait_surface 5 "$clock")
+}
+
 changed_since() {
     local before=$1 limit=$2 box="" last="" _
     for _ in $(seq $((limit * 4))); do
         sleep 0.25
         outer_shot now
-        box=$(wayland_pixels changed "$weston_work/$before.xwd" "$weston_work/now.xwd" 2>/dev/null) || box=""
+        box=$(wayland_pixels changed "$weston_work/$before.xwd" "$weston_work/now.xwd" 0 0 960 704 2>/dev/null) || box=""
         [ -n "$box" ] && [ "$box" = "$last" ] && { echo "$box"; return 0; }
         last=$box
     done
@@ -83,7 +101,7 @@ shows_again() {
     local _
     for _ in $(seq 20); do
         outer_shot now
-        wayland_pixels changed "$weston_work/$1.xwd" "$weston_work/now.xwd" >/dev/null || return 0
+        wayland_pixels changed "$weston_work/$1.xwd" "$weston_work/now.xwd" 0 0 960 704 >/dev/null || return 0
         sleep 0.25
     done
     return 1
