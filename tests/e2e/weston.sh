@@ -92,8 +92,15 @@ desktop_drawn() {
 }
 
 stop_nested_weston() {
-    local pid
+    local pid _
     for pid in "${nested_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # A client that does not end on SIGTERM (a fault under test) must not hold the test up.
+    for _ in $(seq 20); do
+        for pid in "${nested_pids[@]}"; do kill -0 "$pid" 2>/dev/null && break; pid=; done
+        [ -n "${pid:-}" ] || break
+        sleep 0.1
+    done
+    for pid in "${nested_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
     for pid in "${nested_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     nested_pids=()
     if [ -n "${weston_pid:-}" ]; then

@@ -20,7 +20,8 @@
 #     opened to the box of what changed.
 #   shows_again SHOT: whether the outer display shows that shot again within five seconds (the
 #     parked pointer's corner aside).
-#   end_clock: SIGTERM; the exit code is the clock's (0 when it saved and ended cleanly).
+#   end_clock: SIGTERM; the exit code is the clock's (0 when it saved and ended cleanly); a
+#     clock still running 5 s after it fails the test.
 #   clock_failed WHAT: says WHAT, then the clock's output and the settings file; exit 1.
 here_e2e=$(dirname "${BASH_SOURCE[0]}")
 . "$here_e2e/xvfb.sh"
@@ -108,8 +109,11 @@ shows_again() {
 }
 
 end_clock() {
-    local code
+    local code _
     kill -TERM "$clock" 2>/dev/null
+    # A clock whose wait the signal does not cut short would end only at its next timer.
+    for _ in $(seq 50); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$clock" 2>/dev/null && clock_failed "the clock did not end within 5 s of SIGTERM"
     wait "$clock"
     code=$?
     forget_pid "$clock"
