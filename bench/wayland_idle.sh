@@ -89,7 +89,7 @@ done
 echo "the Wayland host against its budgets (idle figures the mean of the two rounds, resident the larger):"
 awk -v cw="${cpu_sum[wayland]}" -v cx="${cpu_sum[xcb]}" -v w="${wake_sum[wayland]}" -v r="${rss_max[wayland]}" \
     -v s="${start_median[wayland]}" 'BEGIN {
-    printf "  wake-ups   %.2f /s            budget 1 a second\n", w / 2
-    printf "  cpu        %.0f us/s, %.2f x the xcb host'"'"'s %.0f us/s   budget at most 1.2 x\n", cw / 2, (cx > 0 ? cw / cx : 0), cx / 2
-    printf "  resident   %.1f MB             budget at most 3 MB\n", r
-    printf "  start      %.1f ms median       budget at most 10 ms\n", s }'
+    printf "  %-10s %-44s budget %s\n", "wake-ups", sprintf("%.2f /s", w / 2), "1 a second"
+    printf "  %-10s %-44s budget %s\n", "cpu", sprintf("%.0f us/s, %.2f x the xcb host (%.0f us/s)", cw / 2, (cx > 0 ? cw / cx : 0), cx / 2), "at most 1.2 x"
+    printf "  %-10s %-44s budget %s\n", "resident", sprintf("%.1f MB", r), "at most 3 MB"
+    printf "  %-10s %-44s budget %s\n", "start", sprintf("%.1f ms median", s), "at most 10 ms" }'
