@@ -8,9 +8,11 @@
 #     x 768), its keyboard layout (weston takes the outer one when it starts), and weston on
 #     a socket named for the branch and the display, in a private XDG_RUNTIME_DIR; returns once
 #     the socket answers and the desktop is drawn. Sets outer (the Xvfb's display), weston_pid,
-#     weston_scale, weston_work, xwayland_display (with --xwayland), WAYLAND_DISPLAY, XDG_RUNTIME_DIR, HOME and XDG_CONFIG_HOME,
-#     and unsets DISPLAY: nothing started after it reaches X by chance.
-#   stop_nested_weston: ends the programs in nested_pids, weston and the Xvfb (from the EXIT trap).
+#     weston_scale, weston_work, xwayland_display (with --xwayland), WAYLAND_DISPLAY,
+#     XDG_RUNTIME_DIR, HOME and XDG_CONFIG_HOME, and unsets DISPLAY: nothing started after it
+#     reaches X by chance.
+#   stop_nested_weston: ends the programs in nested_pids, weston and the Xvfb (from the EXIT
+#     trap).
 #   forget_pid PID: takes an ended program out of nested_pids.
 #   on_outer COMMAND...: runs it on the outer display (xdotool, xwd).
 #   enter_pointer: makes the seat's pointer stand where the outer pointer is.

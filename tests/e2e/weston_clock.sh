@@ -1,8 +1,8 @@
 # Sourced by the clock's Wayland end-to-end tests (it sources xvfb.sh and weston.sh).
 #   weston_for_clock [--needs "TOOL..."] [start_nested_weston options...]: skips (77) without
 #     the tools, ends everything at exit, and starts the nested weston or fails saying so.
-#   clock_settings TEXT: the settings file holds TEXT (printf format, no arguments) before the start;
-#     sets settings (its path).
+#   clock_settings TEXT: the settings file holds TEXT (printf format, no arguments) before the
+#     start; sets settings (its path).
 #   start_clock [FAKETIME]: the binary ($binary) on the nested weston, the host chosen as a
 #     user's would be (no HOROVANE_HOST, no DISPLAY: Wayland); FAKETIME, when given, is a
 #     libfaketime start such as '@2026-06-17 10:08:37 x0.02' (a rate that small holds the
