@@ -41,6 +41,8 @@ void PreparePopupMenu() {
     if (c.yearItemEnabled) c.aboutCount = 0;
     EnableMenuItem(c.popupMenu, CMD_COLOR, Enabled(c.colorDialogOpen == 0));
     CheckMenuItem(c.popupMenu, CMD_TOPMOST, Checked(c.topMost != 0));
+    // Where the desktop keeps no window above the others the item is grey; the setting stays.
+    EnableMenuItem(c.popupMenu, CMD_TOPMOST, Enabled(GetSystemMetrics(SM_KEEPABOVE) != 0));
     EnableMenuItem(c.popupMenu, CMD_WEEK_SPRING, Enabled(c.weekItemEnabled == 1));
     CheckMenuItem(c.popupMenu, CMD_WEEK_SPRING, Checked(c.windMode == WIND_WEEK));
     EnableMenuItem(c.popupMenu, CMD_YEAR_SPRING, Enabled(c.yearItemEnabled == 1));
@@ -163,6 +165,7 @@ void ExtendSystemMenu(HWND hwnd) {
     AppendMenu(menu, MF_STRING, CMD_TIMER, "Set &Timer...");
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(menu, MF_STRING | (clockState.topMost ? MF_CHECKED : MF_UNCHECKED), CMD_TOPMOST, "Alway on &top");
+    if (!GetSystemMetrics(SM_KEEPABOVE)) EnableMenuItem(menu, CMD_TOPMOST, MF_BYCOMMAND | MF_GRAYED);
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(menu, MF_STRING, CMD_ABOUT, "&About Horovane ...");
 }

@@ -1,5 +1,4 @@
 #include "platform/host/headless_host.h"
-#include "platform/host/x11_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -141,6 +140,16 @@ void HeadlessHost::inject(const Event& event) {
 void HeadlessHost::set_window_manager(bool running) {
     std::lock_guard lock(mutex_);
     options_.window_manager = running;
+}
+
+void HeadlessHost::set_keeps_above(bool keeps) {
+    std::lock_guard lock(mutex_);
+    options_.keeps_above = keeps;
+}
+
+bool HeadlessHost::can_keep_above() {
+    std::lock_guard lock(mutex_);
+    return options_.keeps_above;
 }
 
 bool HeadlessHost::manages_windows() {
@@ -350,16 +359,6 @@ bool HeadlessHost::key_down_now(int virtual_key) {
     std::lock_guard lock(mutex_);
     auto it = keys_down_.find(virtual_key);
     return it != keys_down_.end() && it->second;
-}
-
-std::unique_ptr<Host> create_host_from_environment(std::string* error) {
-    const char* choice = getenv("HOROVANE_HOST");
-    if (choice && std::string(choice) == "headless") {
-        HeadlessHost::Options options;
-        options.stepped = false;
-        return std::make_unique<HeadlessHost>(options);
-    }
-    return create_x11_host(error);
 }
 
 }  // namespace platform::host

@@ -28,6 +28,7 @@ public:
         Rect screen{0, 0, 1024, 768};
         int64_t start_wall_us = 0;  // stepped only; 0 means the machine's clock at creation
         bool window_manager = true;  // false: the platform does without one, as on a bare X server
+        bool keeps_above = true;     // false: no window is kept above the others, as on Wayland
     };
 
     struct WindowInfo {
@@ -70,6 +71,8 @@ public:
     TextInput text_input();
     // A window manager starts (true) or goes (false), as on a real display.
     void set_window_manager(bool running);
+    // Whether the desktop keeps windows above the others on request.
+    void set_keeps_above(bool keeps);
     // While refusing, create_window fails as a host out of resources does.
     void refuse_windows(bool refuse);
     // The program's thread is done with the host (its WinMain returned).
@@ -106,6 +109,7 @@ public:
     bool key_down_now(int virtual_key) override;
     void beep() override {}
     bool manages_windows() override;
+    bool can_keep_above() override;
     void set_icon(WindowId window, const uint32_t* pixels, int width, int height) override;
     void set_still_icon(WindowId window, const std::vector<IconImage>& images) override;
     // A clipboard of its own, which tests read and fill through the same two calls.

@@ -1,5 +1,5 @@
 // The contract between the platform layer and the machine it runs on: a real screen
-// (host_x11) or none at all (host_headless). Nothing outside platform/host/ names a backend.
+// (host_x11, host_wayland) or none at all (host_headless). Nothing outside platform/host/ names a backend.
 #pragma once
 
 #include <cstdint>
@@ -153,6 +153,9 @@ public:
     // Whether a window manager runs: one iconifies, keeps above and moves windows. Without
     // one the platform shows desktop icons and follows the pointer itself.
     virtual bool manages_windows() { return true; }
+    // Whether the desktop keeps a window above the others when asked (set_topmost); where it
+    // does not, the program keeps its setting and shows it cannot be had.
+    virtual bool can_keep_above() { return true; }
     // The picture a window manager shows for the window (task bar, icon): 0x00RRGGBB rows.
     virtual void set_icon(WindowId window, const uint32_t* pixels, int width, int height) {
         (void)window, (void)pixels, (void)width, (void)height;
@@ -189,8 +192,8 @@ public:
     virtual AudioOutput* audio() { return nullptr; }
 };
 
-// The host the program runs on: HOROVANE_HOST=headless selects the headless host, anything
-// else the real screen. On failure, returns null and says why in error.
+// The host the program runs on, as choose_host() in host_choice.h picks it from the
+// environment. On failure, returns null and says why in error.
 std::unique_ptr<Host> create_host_from_environment(std::string* error);
 
 }  // namespace platform::host

@@ -7,24 +7,10 @@
 
 #include <cstdio>
 
-#include "platform/host/x11_keys.h"
+#include "platform/host/key_codes.h"
+#include "platform/host/xkb_keys.h"
 
 namespace platform::host::x11 {
-
-namespace {
-
-// Typed characters only: the control characters a key makes (Return, Backspace, Ctrl+A)
-// are key presses, not text.
-std::string printable(const char* utf8) {
-    std::string out;
-    for (const char* p = utf8; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != 0x7F) out += *p;
-    }
-    return out;
-}
-
-}  // namespace
 
 xcb_extension_t keyboard_extension = {"XKEYBOARD", 0};
 
@@ -137,24 +123,14 @@ bool X11Host::ensure_keymap() {
 void X11Host::ensure_compose() {
     if (compose_tried_ || kb_ == nullptr) return;
     compose_tried_ = true;
-    const char* locale = std::getenv("LC_ALL");
-    if (locale == nullptr || *locale == '\0') locale = std::getenv("LC_CTYPE");
-    if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
-    if (locale == nullptr || *locale == '\0') locale = "C";
-    compose_table_ = kb_->compose_table_new_from_locale(xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+    compose_table_ = load_compose_table(*kb_, xkb_);
     if (compose_table_ != nullptr) {
         compose_state_ = kb_->compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
     }
 }
 
 int X11Host::virtual_key_of(xkb_state* state, xcb_keycode_t code) {
-    const xkb_layout_index_t layout = kb_->state_key_get_layout(state, code);
-    const xkb_keysym_t* syms = nullptr;
-    const int n =
-        kb_->keymap_key_get_syms_by_level(keymap_, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
-    const xkb_keysym_t base = n > 0 ? syms[0] : XKB_KEY_NoSymbol;
-    const int virtual_key = virtual_key_from_keysym(base, kb_->state_key_get_one_sym(state, code));
-    return virtual_key != 0 ? virtual_key : virtual_key_from_position(code - 8);
+    return xkb_virtual_key(*kb_, keymap_, state, code);
 }
 
 void X11Host::translate_key(const xcb_key_press_event_t& key, bool press, bool from_input_method) {
@@ -178,32 +154,7 @@ void X11Host::translate_key(const xcb_key_press_event_t& key, bool press, bool f
     std::string text;
     if (press) {
         ensure_compose();
-        const xkb_keysym_t sym = kb_->state_key_get_one_sym(state, code);
-        bool plain = true;
-        if (compose_state_ != nullptr &&
-            kb_->compose_state_feed(compose_state_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
-            switch (kb_->compose_state_get_status(compose_state_)) {
-                case XKB_COMPOSE_COMPOSING: plain = false; break;
-                case XKB_COMPOSE_COMPOSED: {
-                    char buffer[64] = {};
-                    kb_->compose_state_get_utf8(compose_state_, buffer, sizeof buffer);
-                    text = printable(buffer);
-                    kb_->compose_state_reset(compose_state_);
-                    plain = false;
-                    break;
-                }
-                case XKB_COMPOSE_CANCELLED:
-                    kb_->compose_state_reset(compose_state_);
-                    plain = false;
-                    break;
-                case XKB_COMPOSE_NOTHING: break;
-            }
-        }
-        if (plain) {
-            char buffer[64] = {};
-            kb_->state_key_get_utf8(state, code, buffer, sizeof buffer);
-            text = printable(buffer);
-        }
+        text = typed_text(*kb_, state, compose_state_, code);
     }
     const WindowId window = find(key.event) != nullptr ? key.event : 0;
     if (virtual_key == 0) {

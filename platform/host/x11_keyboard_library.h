@@ -9,29 +9,12 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include "platform/host/xkb_keys.h"
+
 namespace platform::host::x11 {
 
-struct KeyboardLibrary {
-    // xkbcommon
-    decltype(&xkb_context_new) context_new;
-    decltype(&xkb_context_unref) context_unref;
-    decltype(&xkb_keymap_unref) keymap_unref;
-    decltype(&xkb_keymap_key_get_syms_by_level) keymap_key_get_syms_by_level;
-    decltype(&xkb_state_new) state_new;
-    decltype(&xkb_state_unref) state_unref;
-    decltype(&xkb_state_update_mask) state_update_mask;
-    decltype(&xkb_state_key_get_layout) state_key_get_layout;
-    decltype(&xkb_state_key_get_one_sym) state_key_get_one_sym;
-    decltype(&xkb_state_key_get_utf8) state_key_get_utf8;
-    decltype(&xkb_state_mod_name_is_active) state_mod_name_is_active;
-    decltype(&xkb_compose_table_new_from_locale) compose_table_new_from_locale;
-    decltype(&xkb_compose_table_unref) compose_table_unref;
-    decltype(&xkb_compose_state_new) compose_state_new;
-    decltype(&xkb_compose_state_unref) compose_state_unref;
-    decltype(&xkb_compose_state_feed) compose_state_feed;
-    decltype(&xkb_compose_state_get_status) compose_state_get_status;
-    decltype(&xkb_compose_state_get_utf8) compose_state_get_utf8;
-    decltype(&xkb_compose_state_reset) compose_state_reset;
+// xkbcommon itself, then the X parts.
+struct KeyboardLibrary : XkbFunctions {
     // xkbcommon-x11
     decltype(&xkb_x11_setup_xkb_extension) setup_xkb_extension;
     decltype(&xkb_x11_get_core_keyboard_device_id) get_core_keyboard_device_id;

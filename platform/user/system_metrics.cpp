@@ -23,6 +23,7 @@ int GetSystemMetrics(int index) {
     case SM_CYMINTRACK: return 32;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
+    case SM_KEEPABOVE: return host == nullptr || host->can_keep_above() ? 1 : 0;
     default: return 0;
     }
 }

@@ -221,6 +221,8 @@ inline constexpr int SM_CXMINTRACK = 34;  // the smallest window the frame sizes
 inline constexpr int SM_CYMINTRACK = 35;
 inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
+// This runtime's own: non-zero where the desktop keeps a window above the others on request.
+inline constexpr int SM_KEEPABOVE = 0x4801;
 
 // Class and window words.
 inline constexpr int GCW_HBRBACKGROUND = -10;

@@ -322,6 +322,32 @@ TEST_F(Commands, AlwaysOnTopKeepsTheSystemMenuCheckAndTheHostInStep) {
     }
 }
 
+// Where the desktop keeps no window above the others, the item is grey and cannot be chosen,
+// and the saved setting stays as it was (for the next session under X).
+TEST_F(Commands, WithoutKeepAboveTheItemIsGreyAndTheSettingKept) {
+    run_.reset();
+    std::filesystem::create_directories(environment_.settings_directory());
+    std::ofstream(environment_.settings_directory() + "/RURUDORO.INI") << "[RurUdoro]\nTop=1\n";
+    run_ = std::make_unique<ProgramRun>(run_clock);
+    run().host().set_keeps_above(false);
+    open_popup();
+    ASSERT_TRUE(menu_window());
+    const UINT state = GetMenuState(clockState.popupMenu, CMD_TOPMOST, MF_BYCOMMAND);
+    EXPECT_TRUE(state & MF_GRAYED);
+    EXPECT_TRUE(state & MF_CHECKED);
+    tap('P');
+    EXPECT_EQ(clockState.topMost, 1);
+    tap(VK_ESCAPE);
+    release_right();
+    // Back on a desktop that keeps windows above, the item is there again.
+    run().host().set_keeps_above(true);
+    open_popup();
+    ASSERT_TRUE(menu_window());
+    EXPECT_FALSE(GetMenuState(clockState.popupMenu, CMD_TOPMOST, MF_BYCOMMAND) & MF_GRAYED);
+    tap(VK_ESCAPE);
+    release_right();
+}
+
 TEST_F(Commands, TheSystemMenuCarriesTheAdditionsInOrder) {
     const HMENU system = clockState.systemMenu;
     ASSERT_EQ(GetMenuItemCount(system), 17);

@@ -54,6 +54,13 @@ for size in 16 24 32 48 64 128 256; do
     png="$work/root/usr/share/icons/hicolor/${size}x${size}/apps/horovane.png"
     file "$png" | grep -q "PNG image data, $size x $size," || fail "no $size-pixel icon: $(file "$png")"
 done
+# The Wayland host, a module the binary opens from the program's library folder.
+module=$(find "$work/root/usr/lib" -path '*/horovane/horovane-wayland.so')
+[ -n "$module" ] || fail "no Wayland host module under /usr/lib/*/horovane"
+# The packaged binary opens it from there: it gets as far as the compositor that is not there.
+said=$(env -u DISPLAY XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=wl-none HOROVANE_HOST=wayland HOME="$work" \
+    XDG_CONFIG_HOME="$work/config" "$work/root/usr/bin/horovane" 2>&1)
+grep -q 'cannot connect to the Wayland compositor' <<<"$said" || fail "the packaged binary and its module: $said"
 grep -q '^Keywords=' "$work/root/usr/share/applications/horovane.desktop" || fail "no Keywords in the desktop entry"
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/"*.metainfo.xml >"$work/appstream" 2>&1 ||

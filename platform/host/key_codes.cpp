@@ -1,4 +1,4 @@
-#include "platform/host/x11_keys.h"
+#include "platform/host/key_codes.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

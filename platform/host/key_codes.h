@@ -1,5 +1,5 @@
-// Translation between X keysyms and keycodes and the Windows virtual-key and scan codes the
-// platform's messages carry.
+// Translation between xkb keysyms and keycodes and the Windows virtual-key and scan codes the
+// platform's messages carry, for every host whose keyboard goes through xkbcommon.
 #pragma once
 
 #include <cstdint>
