@@ -245,7 +245,7 @@ bool WaylandHost::poll_event(Event* event) {
 
 // The earlier of the caller's deadline and a held key's next repeat.
 int64_t WaylandHost::next_deadline(int64_t deadline) const {
-    if (repeat_due_us_ < 0) return deadline;
+    if (repeat_due_us_ < 0 || repeat_code_ == 0 || repeat_rate_ <= 0) return deadline;
     return deadline < 0 ? repeat_due_us_ : std::min(deadline, repeat_due_us_);
 }
 

@@ -16,6 +16,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/host/host.h"
+#include "platform/host/host_clock.h"
 #include "platform/host/scale.h"
 #include "platform/host/system_audio.h"
 #include "platform/host/wayland_host.h"
@@ -25,14 +26,6 @@
 #include "xdg-shell-client-protocol.h"
 
 namespace platform::host::wayland {
-
-inline int64_t read_clock_us(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-inline int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 
 // A buffer the compositor has not released yet is never drawn into: a present takes another,
 // and only past this many does it wait for one.
@@ -72,7 +65,13 @@ struct HostWindow {
     WindowId owner = 0;         // a dialog's owner: set_parent
     WindowId popup_parent = 0;  // a popup's parent surface, the window that had the last press
     bool modal = false;
-    bool configured = false;  // its role's first configure acknowledged: it may show a buffer
+    bool configured = false;  // its role's first configure came: it may show a buffer
+    // A configure is acknowledged with the first present that fits it (a maximised window
+    // must show the size it was given), so that no buffer contradicts the state acknowledged.
+    uint32_t configure_serial = 0;
+    bool ack_pending = false;
+    bool acked_maximized = false;
+    int configures = 0;  // how many have come, for a wait on the next
     // The last configure's states, as the compositor sent them.
     bool maximized = false;
     bool activated = false;
@@ -187,6 +186,8 @@ private:
     void show_role(HostWindow& window);
     void hide_role(HostWindow& window);
     void show_popup(HostWindow& window);
+    void await_configure(HostWindow& window, int seen);
+    bool ack_for_present(HostWindow& window, int width, int height);
     void apply_scale(HostWindow& window);
     WindowId grab_window() const;
 
@@ -200,6 +201,7 @@ private:
     void show_cursor(uint32_t serial);
 
     void release_keyboard();
+    bool ensure_keymap();
     void ensure_compose();
     void key_event(uint32_t code, bool press, bool repeat);
     void take_modifiers(Event& e);
@@ -243,6 +245,9 @@ private:
 
     wl_keyboard* keyboard_ = nullptr;
     wl_surface* keyboard_surface_ = nullptr;
+    int keymap_fd_ = -1;  // the compositor's keymap, not compiled yet
+    uint32_t keymap_size_ = 0;
+    uint32_t modifiers_[4] = {};  // depressed, latched, locked, group, as last told
     XkbFunctions kb_{};
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;

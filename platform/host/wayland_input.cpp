@@ -154,34 +154,48 @@ void WaylandHost::pointer_button(uint32_t serial, uint32_t button, uint32_t stat
     take_modifiers(e);
 }
 
-// The compositor's keymap replaces the one before; a map that does not compile keeps it.
+// The compositor sends its keymap as the seat is bound; compiling it costs a few hundred KB
+// that a clock nobody types into never needs, so it waits for the first key or modifier.
 void WaylandHost::keyboard_keymap(uint32_t format, int fd, uint32_t size) {
     if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0) {
         close(fd);
         return;
     }
-    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (text == MAP_FAILED) return;
+    if (keymap_fd_ >= 0) close(keymap_fd_);
+    keymap_fd_ = fd;
+    keymap_size_ = size;
+}
+
+// The keymap waiting, compiled; one that does not compile keeps the one before.
+bool WaylandHost::ensure_keymap() {
+    if (keymap_fd_ < 0) return key_state_ != nullptr;
+    void* text = mmap(nullptr, keymap_size_, PROT_READ, MAP_PRIVATE, keymap_fd_, 0);
+    close(keymap_fd_);
+    keymap_fd_ = -1;
+    if (text == MAP_FAILED) return key_state_ != nullptr;
     kb_ = linked_xkb;
     if (xkb_ == nullptr) xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap* keymap = xkb_ == nullptr ? nullptr
-                                         : xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text), size - 1,
-                                                                      XKB_KEYMAP_FORMAT_TEXT_V1,
+                                         : xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text),
+                                                                      keymap_size_ - 1, XKB_KEYMAP_FORMAT_TEXT_V1,
                                                                       XKB_KEYMAP_COMPILE_NO_FLAGS);
-    munmap(text, size);
+    munmap(text, keymap_size_);
     xkb_state* state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
     if (state == nullptr) {
         if (keymap != nullptr) xkb_keymap_unref(keymap);
-        return;
+        return key_state_ != nullptr;
     }
     if (key_state_ != nullptr) xkb_state_unref(key_state_);
     if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
     keymap_ = keymap;
     key_state_ = state;
+    xkb_state_update_mask(key_state_, modifiers_[0], modifiers_[1], modifiers_[2], 0, 0, modifiers_[3]);
+    return true;
 }
 
 void WaylandHost::release_keyboard() {
+    if (keymap_fd_ >= 0) close(keymap_fd_);
+    keymap_fd_ = -1;
     if (compose_state_ != nullptr) xkb_compose_state_unref(compose_state_);
     if (compose_table_ != nullptr) xkb_compose_table_unref(compose_table_);
     if (key_state_ != nullptr) xkb_state_unref(key_state_);
@@ -228,6 +242,7 @@ void WaylandHost::keyboard_key(uint32_t serial, uint32_t key, uint32_t state) {
         if (HostWindow* w = find(keyboard_surface_)) press_window_ = w->id;
     }
     if (code < keys_down_.size()) keys_down_.set(code, press);
+    ensure_keymap();
     key_event(code, press, false);
     if (press && keymap_ != nullptr && repeat_rate_ > 0 && xkb_keymap_key_repeats(keymap_, code)) {
         repeat_code_ = code;
@@ -239,7 +254,14 @@ void WaylandHost::keyboard_key(uint32_t serial, uint32_t key, uint32_t state) {
 }
 
 void WaylandHost::keyboard_modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
-    if (key_state_ != nullptr) xkb_state_update_mask(key_state_, depressed, latched, locked, 0, 0, group);
+    modifiers_[0] = depressed;
+    modifiers_[1] = latched;
+    modifiers_[2] = locked;
+    modifiers_[3] = group;
+    // A modifier held (Shift with a click) needs the keymap to be told by name.
+    if (key_state_ == nullptr && depressed == 0) return;
+    if (!ensure_keymap()) return;
+    xkb_state_update_mask(key_state_, depressed, latched, locked, 0, 0, group);
 }
 
 void WaylandHost::keyboard_repeat_info(int32_t rate, int32_t delay) {
@@ -297,7 +319,8 @@ bool WaylandHost::key_down_now(int virtual_key) {
         case 0x04: return (buttons_down_ & 4) != 0;  // VK_MBUTTON
         default: break;
     }
-    if (key_state_ == nullptr) return false;
+    if (key_state_ == nullptr && modifiers_[0] == 0 && keys_down_.none()) return false;
+    if (!ensure_keymap()) return false;
     const char* modifier = virtual_key == 0x10   ? XKB_MOD_NAME_SHIFT
                            : virtual_key == 0x11 ? XKB_MOD_NAME_CTRL
                            : virtual_key == 0x12 ? XKB_MOD_NAME_ALT

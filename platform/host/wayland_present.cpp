@@ -110,6 +110,12 @@ void WaylandHost::present(WindowId window, const uint32_t* pixels, int width, in
     HostWindow* w = find(window);
     // A hidden window shows nothing; shown again, each buffer takes the whole window.
     if (w == nullptr || w->xdg == nullptr || !w->configured || lost() || width <= 0 || height <= 0) return;
+    if (!ack_for_present(*w, width, height)) {
+        // Not the size the compositor requires: the platform presents again when it has
+        // followed the resize, and every buffer then takes the whole window.
+        for (Buffer& b : w->buffers) b.all_stale = true;
+        return;
+    }
     const int draw = w->scale.draw;
     Buffer* buffer = take_buffer(*w, width * draw, height * draw);
     if (buffer == nullptr) return;

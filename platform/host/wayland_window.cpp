@@ -138,11 +138,45 @@ void WaylandHost::set_show_state(WindowId window, ShowState state) {
         }
     }
     if (w->toplevel != nullptr) {
-        if (state == ShowState::maximized && !w->maximized) xdg_toplevel_set_maximized(w->toplevel);
-        if (state == ShowState::normal && w->maximized) xdg_toplevel_unset_maximized(w->toplevel);
+        // The compositor's answer is awaited: the platform presents at the new state's size
+        // at once, and a buffer may show it only once the configure for it has come.
+        const int seen = w->configures;
+        if (state == ShowState::maximized && !w->maximized) {
+            xdg_toplevel_set_maximized(w->toplevel);
+            await_configure(*w, seen);
+        } else if (state == ShowState::normal && w->maximized) {
+            xdg_toplevel_unset_maximized(w->toplevel);
+            await_configure(*w, seen);
+        }
         if (state == ShowState::minimized) xdg_toplevel_set_minimized(w->toplevel);
     }
     flush();
+}
+
+// A few round trips at most: a compositor answers a state request with a configure.
+void WaylandHost::await_configure(HostWindow& w, int seen) {
+    const WindowId id = w.id;
+    for (int trip = 0; trip < 3 && !lost(); ++trip) {
+        if (wl_display_roundtrip(display_) < 0) return;
+        HostWindow* still = find(id);
+        if (still == nullptr || still->configures != seen) return;
+    }
+}
+
+// Acknowledges the configure on its way if a buffer of this size fits it; false when the
+// size contradicts the state acknowledged (the platform has yet to follow a resize).
+bool WaylandHost::ack_for_present(HostWindow& w, int width, int height) {
+    if (w.ack_pending) {
+        const bool fits = !w.maximized || w.pending_width <= 0 ||
+                          (width == w.pending_width && height == w.pending_height);
+        if (fits) {
+            xdg_surface_ack_configure(w.xdg, w.configure_serial);
+            w.ack_pending = false;
+            w.acked_maximized = w.maximized;
+        }
+    }
+    if (!w.acked_maximized || w.pending_width <= 0) return true;
+    return width == w.pending_width && height == w.pending_height;
 }
 
 // The role and its first configure, awaited here: the platform presents right after showing,
@@ -158,6 +192,8 @@ void WaylandHost::show_role(HostWindow& w) {
         xdg_toplevel_set_parent(w.toplevel, owner->toplevel);
     }
     if (w.state == ShowState::maximized) xdg_toplevel_set_maximized(w.toplevel);
+    // FIXME: a window shown while none of ours has the focus (an alarm's box) is to ask for
+    // attention here, through xdg-activation, once that class plugs in.
     w.configured = false;
     for (Buffer& buffer : w.buffers) buffer.all_stale = true;
     wl_surface_commit(w.surface);
@@ -223,7 +259,9 @@ void WaylandHost::hide_role(HostWindow& w) {
     w.xdg = nullptr;
     w.popup_parent = 0;
     w.configured = false;
+    w.ack_pending = false;
     w.maximized = false;
+    w.acked_maximized = false;
     w.activated = false;
     wl_surface_attach(w.surface, nullptr, 0, 0);
     wl_surface_commit(w.surface);
@@ -275,12 +313,13 @@ void WaylandHost::toplevel_configure(HostWindow& w, int width, int height, wl_ar
     }
 }
 
-// A configure ends here: acknowledged, then told to the platform as the X host tells a
-// window manager's changes: the state first, so that the size that comes with it is the
-// new state's.
+// A configure ends here, told to the platform as the X host tells a window manager's
+// changes: the state first, so that the size that comes with it is the new state's.
 void WaylandHost::surface_configure(HostWindow& w, uint32_t serial) {
-    xdg_surface_ack_configure(w.xdg, serial);
+    w.configure_serial = serial;
+    w.ack_pending = true;
     w.configured = true;
+    ++w.configures;
     if (w.toplevel == nullptr) return;
     if (w.pending_maximized != w.maximized) {
         w.maximized = w.pending_maximized;
@@ -336,11 +375,12 @@ void WaylandHost::apply_scale(HostWindow& w) {
     if (forced_scale_ != 0) {
         preferred = forced_scale_ * 120;
     } else if (preferred == 0) {
+        // Before the surface is on an output, the largest scale of all: the first frame is
+        // then crisp where there is one output, as there mostly is.
         int largest = 1;
         for (const auto& output : outputs_) {
-            if (std::find(w.outputs.begin(), w.outputs.end(), output->output) != w.outputs.end()) {
-                largest = std::max(largest, output->scale);
-            }
+            const bool on = std::find(w.outputs.begin(), w.outputs.end(), output->output) != w.outputs.end();
+            if (on || w.outputs.empty()) largest = std::max(largest, output->scale);
         }
         preferred = largest * 120;
     }

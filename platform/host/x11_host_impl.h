@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_clock.h"
 #include "platform/host/pixel_format.h"
 #include "platform/host/scale.h"
 #include "platform/host/system_audio.h"
@@ -26,14 +27,6 @@
 #include "platform/host/x11_keyboard_library.h"
 
 namespace platform::host::x11 {
-
-inline int64_t read_clock_us(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-inline int64_t monotonic_now_us() { return read_clock_us(CLOCK_MONOTONIC); }
 
 // Below this many bytes a present goes through the socket: nothing comes back for it, where
 // a shared-memory put would need its completion reported (a wake-up of its own).

@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstring>
+
 #include "platform/host/host_choice.h"
 #include "platform/host/wayland_host.h"
+#include "platform/host/wayland_host_impl.h"
 #include "platform/host/wayland_scale.h"
 #include "tests/support/headless_weston.h"
 #include "tests/support/private_environment.h"
@@ -240,12 +247,28 @@ TEST_F(WaylandHostTest, TheCompositorsConfigureIsFollowed) {
     EXPECT_LE(resized->height, output_height);
     for (const Event& e : seen) EXPECT_NE(e.kind, EventKind::maximized);
 
-    // The platform's place for the window is its own: nothing the compositor does moves it.
+    // The platform follows; restored, it presents its own size again at once, which the
+    // compositor must not take as a maximised window of the wrong size (a protocol error
+    // that ends the connection).
+    std::vector<uint32_t> big(static_cast<size_t>(resized->width) * resized->height, amber);
+    const Rect all{0, 0, resized->width, resized->height};
     host_->set_window_rect(id, Rect::from_size(10, 10, resized->width, resized->height));
+    host_->present(id, big.data(), resized->width, resized->height, resized->width, &all, 1);
+    EXPECT_EQ(find_colour(look(), amber).width(), output_width);
     host_->set_show_state(id, ShowState::normal);
+    host_->set_window_rect(id, Rect::from_size(10, 10, 100, 60));
+    const Rect small{0, 0, 100, 60};
+    host_->present(id, pixels.data(), 100, 60, 100, &small, 1);
     seen.clear();
     wait_for([](const Event&) { return false; }, &seen);
-    for (const Event& e : seen) EXPECT_NE(e.kind, EventKind::moved);
+    // The platform's place for the window is its own: nothing the compositor does moves it.
+    for (const Event& e : seen) {
+        EXPECT_NE(e.kind, EventKind::moved);
+        EXPECT_NE(e.kind, EventKind::quit);
+    }
+    const Rect shown = find_colour(look(), teal);
+    EXPECT_EQ(shown.width(), 100);
+    EXPECT_EQ(shown.height(), 60);
 }
 
 TEST_F(WaylandHostTest, APopupGoesAtItsPointInTheWindowItOpensFrom) {
@@ -264,6 +287,107 @@ TEST_F(WaylandHostTest, APopupGoesAtItsPointInTheWindowItOpensFrom) {
 
 TEST_F(WaylandHostTest, KeepsNoWindowAboveAndSaysSo) { EXPECT_FALSE(host_->can_keep_above()); }
 
+// The keyboard as the compositor's seat reports it (weston's headless back end has no seat:
+// its events are handed to the host as its listeners would): a US keymap in a descriptor.
+class WaylandKeyboard : public WestonSuite<1> {
+protected:
+    void SetUp() override {
+        WestonSuite<1>::SetUp();
+        if (HasFatalFailure()) return;
+        host = dynamic_cast<wayland::WaylandHost*>(host_.get());
+        ASSERT_NE(host, nullptr);
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        const xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
+        xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        ASSERT_NE(keymap, nullptr);
+        char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+        const size_t size = std::strlen(text) + 1;
+        const int fd = memfd_create("keymap", MFD_CLOEXEC);
+        ASSERT_EQ(write(fd, text, size), static_cast<ssize_t>(size));
+        shift_mask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
+        std::free(text);
+        xkb_keymap_unref(keymap);
+        xkb_context_unref(context);
+        host->keyboard_keymap(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<uint32_t>(size));
+        wl_array none;
+        wl_array_init(&none);
+        host->keyboard_enter(1, nullptr, &none);
+    }
+
+    // The events the host has now, without waiting.
+    std::vector<Event> take() {
+        std::vector<Event> events;
+        Event e;
+        while (host_->poll_event(&e)) events.push_back(e);
+        return events;
+    }
+
+    wayland::WaylandHost* host = nullptr;
+    uint32_t shift_mask = 0;
+};
+
+constexpr uint32_t evdev_a = 30;
+constexpr uint32_t evdev_enter = 28;
+constexpr uint32_t evdev_f1 = 59;
+
+TEST_F(WaylandKeyboard, KeysGoThroughTheCompositorsKeymap) {
+    struct Case {
+        const char* situation;
+        uint32_t key;
+        bool shift;
+        int virtual_key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a letter", evdev_a, false, 'A', "a"},
+        {"a letter with Shift", evdev_a, true, 'A', "A"},
+        {"Return types nothing", evdev_enter, false, 0x0D, ""},
+        {"F1", evdev_f1, false, 0x70, ""},
+    };
+    for (const Case& c : cases) {
+        host->keyboard_modifiers(c.shift ? shift_mask : 0, 0, 0, 0);
+        host->keyboard_key(2, c.key, WL_KEYBOARD_KEY_STATE_PRESSED);
+        EXPECT_EQ(host->key_down_now(c.virtual_key), true) << c.situation;
+        EXPECT_EQ(host->key_down_now(0x10), c.shift) << c.situation;
+        host->keyboard_key(3, c.key, WL_KEYBOARD_KEY_STATE_RELEASED);
+        const std::vector<Event> events = take();
+        ASSERT_EQ(events.size(), 2u) << c.situation;
+        EXPECT_EQ(events[0].kind, EventKind::key_down) << c.situation;
+        EXPECT_EQ(events[0].virtual_key, c.virtual_key) << c.situation;
+        EXPECT_EQ(events[0].text, c.text) << c.situation;
+        EXPECT_EQ(events[0].shift, c.shift) << c.situation;
+        EXPECT_FALSE(events[0].repeat) << c.situation;
+        EXPECT_EQ(events[1].kind, EventKind::key_up) << c.situation;
+        EXPECT_FALSE(host->key_down_now(c.virtual_key)) << c.situation;
+    }
+}
+
+// A Wayland client repeats a held key itself, at the compositor's delay and rate, and stops
+// at its release.
+TEST_F(WaylandKeyboard, AHeldKeyRepeatsAtTheCompositorsRateUntilReleased) {
+    host->keyboard_repeat_info(50, 100);  // 50 a second after 100 ms
+    host->keyboard_key(2, evdev_a, WL_KEYBOARD_KEY_STATE_PRESSED);
+    ASSERT_EQ(take().size(), 1u);
+    const auto pressed = std::chrono::steady_clock::now();
+    int repeats = 0;
+    Event e;
+    while (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(300)) {
+        if (!host_->wait_event(&e, 10'000)) continue;
+        ASSERT_EQ(e.kind, EventKind::key_down);
+        EXPECT_TRUE(e.repeat);
+        EXPECT_EQ(e.text, "a");
+        if (repeats++ == 0) {
+            EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(95));
+        }
+    }
+    // About 200 ms of repeats at 20 ms each (fewer on a loaded machine): never a burst.
+    EXPECT_GE(repeats, 2);
+    EXPECT_LE(repeats, 15);
+    host->keyboard_key(3, evdev_a, WL_KEYBOARD_KEY_STATE_RELEASED);
+    ASSERT_EQ(take().size(), 1u);
+    EXPECT_FALSE(host_->wait_event(&e, 150'000)) << "a repeat after the release";
+}
+
 using WaylandHostAtScale2 = WestonSuite<2>;
 
 // On a 2x output each runtime pixel is a 2 x 2 square, drawn by the host: the compositor
@@ -271,8 +395,6 @@ using WaylandHostAtScale2 = WestonSuite<2>;
 TEST_F(WaylandHostAtScale2, TheWindowIsEnlargedByTheHostAndShownCrisp) {
     std::vector<uint32_t> pixels;
     const WindowId id = show_filled(Rect::from_size(20, 20, 60, 40), teal, &pixels);
-    // The surface enters the 2x output: the host redraws it at that scale.
-    wait_for([id](const Event& e) { return e.kind == EventKind::exposed && e.window == id; });
     pixels[0] = amber;  // the top-left runtime pixel
     const Rect whole{0, 0, 60, 40};
     host_->present(id, pixels.data(), 60, 40, 60, &whole, 1);
