@@ -19,8 +19,6 @@ start_clock
 [ "$(face_count 192 192 192)" -gt 1000 ] || clock_failed "no grey face to start with"
 # A new surface has the keyboard: the clock's keys open the menu and choose from it.
 open_by_keys c "colour dialog"
-read -r dl dt dr db <<<"$opened"
-[ $((dr - dl)) -ge 150 ] && [ $((db - dt)) -ge 100 ] || clock_failed "no colour dialog showed ($opened)"
 # The focus starts on "B&ack"; Tab: the red bar; End: all red.
 on_outer xdotool key Tab End Return
 sleep 1

@@ -24,7 +24,7 @@ outer_shot before
 
 press_at $x $y click 3
 park_pointer
-menu=$(changed_since before 5) || clock_failed "a right click on the face opened no menu"
+menu=$(changed_since before 5 100 200) || clock_failed "a right click on the face opened no menu"
 read -r ml mt mr mb <<<"$menu"
 # Its corner at the pointer, give or take its one-pixel border.
 [ $((ml - x)) -ge -1 ] && [ $((ml - x)) -le 1 ] && [ $((mt - y)) -ge -1 ] && [ $((mt - y)) -le 1 ] ||
@@ -40,11 +40,11 @@ shows_again before || clock_failed "Esc left the menu, or something of it, on th
 x=$((x + 40)) y=$((y + 30))
 press_at $x $y click 3
 park_pointer
-menu=$(changed_since before 5) || clock_failed "a second right click opened no menu"
+menu=$(changed_since before 5 100 200) || clock_failed "a second right click opened no menu"
 read -r ml mt mr mb <<<"$menu"
 press_at $(( (ml + mr) / 2 )) $((mt + 1 + item + 8 + item / 2)) click 1
 park_pointer
-dialog=$(changed_since before 5) || clock_failed "the click chose nothing"
+dialog=$(changed_since before 5 150 100) || clock_failed "the click chose nothing"
 read -r dl dt dr db <<<"$dialog"
 [ $((dr - dl)) -ge 150 ] && [ $((db - dt)) -ge 100 ] && [ "$dialog" != "$menu" ] ||
     clock_failed "no dialog showed after the click ($dialog)"

@@ -11,7 +11,8 @@
 #   focus_clock: a click on the clock's caption, so that its surface has the keyboard.
 #   drag_clock_by DX DY: a drag of the caption in five steps; clock_box then says where the
 #     clock is (or is empty when it is not to be found).
-#   changed_since SHOT SECONDS: waits for the outer display to differ from that shot and hold
+#   changed_since SHOT SECONDS [WIDTH HEIGHT]: waits for the outer display to differ from that
+#     shot, by a box at least that large when given (a dialog, not the second hand), and hold
 #     still; prints the box of what changed (nothing when nothing does). Takes shot "now".
 #     The bottom-right corner, where park_pointer leaves the cursor, does not count: a grab
 #     may draw the cursor otherwise.
@@ -79,12 +80,15 @@ drag_clock_by() {
 }
 
 changed_since() {
-    local before=$1 limit=$2 box="" last="" _
+    local before=$1 limit=$2 box="" last="" l t r b _
     for _ in $(seq $((limit * 4))); do
         sleep 0.25
         outer_shot now
         box=$(wayland_pixels changed "$weston_work/$before.xwd" "$weston_work/now.xwd" 0 0 960 704 2>/dev/null) || box=""
-        [ -n "$box" ] && [ "$box" = "$last" ] && { echo "$box"; return 0; }
+        if [ -n "$box" ] && [ "$box" = "$last" ]; then
+            read -r l t r b <<<"$box"
+            [ $((r - l)) -ge "${3:-1}" ] && [ $((b - t)) -ge "${4:-1}" ] && { echo "$box"; return 0; }
+        fi
         last=$box
     done
     return 1
@@ -95,7 +99,7 @@ open_by_keys() {
     on_outer xdotool key Insert
     sleep 0.5
     on_outer xdotool key "$1"
-    opened=$(changed_since before 5) || clock_failed "Insert and $1 opened no $2"
+    opened=$(changed_since before 5 150 100) || clock_failed "Insert and $1 opened no $2"
 }
 
 shows_again() {
