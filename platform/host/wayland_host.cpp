@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/host/wayland_host_impl.h"
 
@@ -126,7 +127,6 @@ bool WaylandHost::start(std::string* error) {
             std::fprintf(stderr, "horovane: HOROVANE_SCALE=%s is not 1, 2 or 3: ignored\n", forced);
         }
     }
-    load_cursor();
     return true;
 }
 
@@ -250,6 +250,7 @@ int64_t WaylandHost::next_deadline(int64_t deadline) const {
 }
 
 bool WaylandHost::wait_event(Event* event, int64_t timeout_us) {
+    release_idle_cursor();
     const int64_t asked = timeout_us < 0 ? -1 : monotonic_now_us() + timeout_us;
     for (;;) {
         if (poll_event(event)) return true;

@@ -166,7 +166,11 @@ public:
     void keyboard_modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
     void keyboard_repeat_info(int32_t rate, int32_t delay);
 
-    xdg_wm_base* wm_base() const { return wm_base_; }
+    // The surface the compositor's events name for a window, null for none.
+    wl_surface* surface_of(WindowId window) {
+        HostWindow* w = find(window);
+        return w != nullptr ? w->surface : nullptr;
+    }
 
 private:
     Event& push(EventKind kind, WindowId window) {
@@ -186,6 +190,7 @@ private:
     void show_role(HostWindow& window);
     void hide_role(HostWindow& window);
     void show_popup(HostWindow& window);
+    void await_first_configure(HostWindow& window);
     void await_configure(HostWindow& window, int seen);
     bool ack_for_present(HostWindow& window, int width, int height);
     void apply_scale(HostWindow& window);
@@ -199,6 +204,8 @@ private:
 
     void load_cursor();
     void show_cursor(uint32_t serial);
+    void release_cursor();
+    void release_idle_cursor();
 
     void release_keyboard();
     bool ensure_keymap();
@@ -236,6 +243,7 @@ private:
     wl_cursor* arrow_ = nullptr;
     wl_surface* cursor_surface_ = nullptr;
     int cursor_scale_ = 0;
+    int64_t pointer_left_us_ = 0;
 
     // The latest press (of a button or a key) and its serial, which a popup's grab names,
     // and the latest button's, which a move or a resize names.

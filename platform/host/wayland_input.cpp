@@ -116,7 +116,9 @@ void WaylandHost::pointer_enter(uint32_t serial, wl_surface* surface, wl_fixed_t
 }
 
 void WaylandHost::pointer_leave(wl_surface* surface) {
-    if (pointer_surface_ == surface) pointer_surface_ = nullptr;
+    if (pointer_surface_ != surface) return;
+    pointer_surface_ = nullptr;
+    pointer_left_us_ = monotonic_now_us();
 }
 
 void WaylandHost::pointer_motion(wl_fixed_t x, wl_fixed_t y) {

@@ -153,6 +153,17 @@ void WaylandHost::set_show_state(WindowId window, ShowState state) {
     flush();
 }
 
+// The role's first configure, which a compositor sends for the first commit at once; one
+// that never comes leaves the window unshown rather than the program stuck.
+void WaylandHost::await_first_configure(HostWindow& w) {
+    const WindowId id = w.id;
+    for (int trip = 0; trip < 5 && !lost(); ++trip) {
+        if (wl_display_roundtrip(display_) < 0) return;
+        HostWindow* still = find(id);
+        if (still == nullptr || still->configured || still->xdg == nullptr) return;
+    }
+}
+
 // A few round trips at most: a compositor answers a state request with a configure.
 void WaylandHost::await_configure(HostWindow& w, int seen) {
     const WindowId id = w.id;
@@ -197,8 +208,7 @@ void WaylandHost::show_role(HostWindow& w) {
     w.configured = false;
     for (Buffer& buffer : w.buffers) buffer.all_stale = true;
     wl_surface_commit(w.surface);
-    while (!w.configured && !lost() && wl_display_roundtrip(display_) >= 0) {
-    }
+    await_first_configure(w);
 }
 
 // A menu, placed at its point relative to the window that owns the grab (the platform's
@@ -224,8 +234,7 @@ void WaylandHost::show_popup(HostWindow& w) {
     w.configured = false;
     for (Buffer& buffer : w.buffers) buffer.all_stale = true;
     wl_surface_commit(w.surface);
-    while (!w.configured && w.popup != nullptr && !lost() && wl_display_roundtrip(display_) >= 0) {
-    }
+    await_first_configure(w);
 }
 
 // The window that had the last press (a menu opens from a click), else the one with the

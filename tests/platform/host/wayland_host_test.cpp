@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
@@ -287,9 +288,9 @@ TEST_F(WaylandHostTest, APopupGoesAtItsPointInTheWindowItOpensFrom) {
 
 TEST_F(WaylandHostTest, KeepsNoWindowAboveAndSaysSo) { EXPECT_FALSE(host_->can_keep_above()); }
 
-// The keyboard as the compositor's seat reports it (weston's headless back end has no seat:
+// The seat as the compositor reports it (weston's headless back end has no seat:
 // its events are handed to the host as its listeners would): a US keymap in a descriptor.
-class WaylandKeyboard : public WestonSuite<1> {
+class WaylandSeat : public WestonSuite<1> {
 protected:
     void SetUp() override {
         WestonSuite<1>::SetUp();
@@ -330,7 +331,7 @@ constexpr uint32_t evdev_a = 30;
 constexpr uint32_t evdev_enter = 28;
 constexpr uint32_t evdev_f1 = 59;
 
-TEST_F(WaylandKeyboard, KeysGoThroughTheCompositorsKeymap) {
+TEST_F(WaylandSeat, KeysGoThroughTheCompositorsKeymap) {
     struct Case {
         const char* situation;
         uint32_t key;
@@ -364,7 +365,7 @@ TEST_F(WaylandKeyboard, KeysGoThroughTheCompositorsKeymap) {
 
 // A Wayland client repeats a held key itself, at the compositor's delay and rate, and stops
 // at its release.
-TEST_F(WaylandKeyboard, AHeldKeyRepeatsAtTheCompositorsRateUntilReleased) {
+TEST_F(WaylandSeat, AHeldKeyRepeatsAtTheCompositorsRateUntilReleased) {
     host->keyboard_repeat_info(50, 100);  // 50 a second after 100 ms
     host->keyboard_key(2, evdev_a, WL_KEYBOARD_KEY_STATE_PRESSED);
     ASSERT_EQ(take().size(), 1u);
@@ -386,6 +387,64 @@ TEST_F(WaylandKeyboard, AHeldKeyRepeatsAtTheCompositorsRateUntilReleased) {
     host->keyboard_key(3, evdev_a, WL_KEYBOARD_KEY_STATE_RELEASED);
     ASSERT_EQ(take().size(), 1u);
     EXPECT_FALSE(host_->wait_event(&e, 150'000)) << "a repeat after the release";
+}
+
+// The pointer as the seat reports it, in the surface's logical pixels: the runtime's own.
+TEST_F(WaylandSeat, ThePointerIsInWindowCoordinatesAndItsButtonsAreTold) {
+    std::vector<uint32_t> pixels;
+    const WindowId id = show_filled(Rect::from_size(40, 40, 100, 60), teal, &pixels);
+    wl_surface* surface = host->surface_of(id);
+    ASSERT_NE(surface, nullptr);
+    take();
+    host->pointer_enter(5, surface, wl_fixed_from_double(10.75), wl_fixed_from_double(20.25));
+    std::vector<Event> events = take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::mouse_move);
+    EXPECT_EQ(events[0].window, id);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[0].y, 20);
+    // Held and dragged past the window's edge: the coordinates go below 0, rounded down.
+    host->pointer_button(6, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+    EXPECT_TRUE(host->key_down_now(0x01));
+    host->pointer_motion(wl_fixed_from_double(-0.5), wl_fixed_from_double(3));
+    host->pointer_button(7, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+    EXPECT_FALSE(host->key_down_now(0x01));
+    events = take();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, EventKind::button_down);
+    EXPECT_EQ(events[0].button, MouseButton::left);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[1].kind, EventKind::mouse_move);
+    EXPECT_EQ(events[1].x, -1);
+    EXPECT_EQ(events[1].y, 3);
+    EXPECT_EQ(events[2].kind, EventKind::button_up);
+
+    struct Case {
+        uint32_t button;
+        std::optional<MouseButton> expected;
+        int virtual_key;
+    };
+    const Case cases[] = {{BTN_LEFT, MouseButton::left, 0x01},
+                          {BTN_RIGHT, MouseButton::right, 0x02},
+                          {BTN_MIDDLE, MouseButton::middle, 0x04},
+                          {BTN_SIDE, std::nullopt, 0}};
+    for (const Case& c : cases) {
+        host->pointer_button(8, c.button, WL_POINTER_BUTTON_STATE_PRESSED);
+        if (c.virtual_key != 0) EXPECT_TRUE(host->key_down_now(c.virtual_key)) << c.button;
+        host->pointer_button(9, c.button, WL_POINTER_BUTTON_STATE_RELEASED);
+        events = take();
+        if (!c.expected) {
+            EXPECT_TRUE(events.empty()) << c.button;
+            continue;
+        }
+        ASSERT_EQ(events.size(), 2u) << c.button;
+        EXPECT_EQ(events[0].button, *c.expected) << c.button;
+        EXPECT_EQ(events[1].button, *c.expected) << c.button;
+    }
+    // Gone from the window, the pointer tells it nothing.
+    host->pointer_leave(surface);
+    host->pointer_motion(wl_fixed_from_double(5), wl_fixed_from_double(5));
+    EXPECT_TRUE(take().empty());
 }
 
 using WaylandHostAtScale2 = WestonSuite<2>;
