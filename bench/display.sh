@@ -1,5 +1,6 @@
 # Sourced by the bench scripts once $top and $build are set: a private home, private Xvfb
-# servers on display numbers they pick themselves, and the end of everything they started.
+# servers (on numbers of HOROVANE_TEST_DISPLAYS when it is set), and the end of everything
+# they started.
 #   need FILE...: each must be an executable of the build, or the script ends saying so
 #   start_display WIDTHxHEIGHT: a private Xvfb; sets DISPLAY
 #   pids+=($!): a program to end with the display
@@ -29,13 +30,12 @@ stop_display() {
 trap 'stop_display; rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/config"
 
+# The tests' way of starting a server: a number of HOROVANE_TEST_DISPLAYS when it is set.
+. "$top/tests/e2e/xvfb.sh"
 start_display() {
-    local fifo="$home/displayfd" number
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!
-    read -r number <"$fifo"
-    export DISPLAY=":$number"
+    start_xvfb "$home" -screen 0 "${1}x24" || { echo "Xvfb did not start"; exit 1; }
+    xvfb=$xvfb_pid
+    export DISPLAY=$xvfb_display
 }
 
 cpu_ns() { local sum=0 t; for t in /proc/$1/task/*/schedstat; do sum=$((sum + $(cut -d' ' -f1 "$t"))); done; echo $sum; }

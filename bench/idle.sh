@@ -17,6 +17,7 @@ binary="$top/$build/horovane"
 first_paint="$top/$build/bench/first_paint"
 floor="$top/$build/bench/floor_client"
 . "$top/bench/display.sh"
+. "$top/bench/lib/idle.sh"
 need "$binary"
 
 settings() {
@@ -27,18 +28,6 @@ settings() {
         if [ -n "${GOMI:-}" ]; then printf "Gomi=%s\nClsTime=12345\n" "$GOMI"; fi
     } > "$XDG_CONFIG_HOME/horovane/RURUDORO.INI"
 }
-
-# Sleeps that ended (voluntary switches) and preemptions (involuntary ones), of all threads.
-switches() {
-    local v=0 n=0 t
-    for t in /proc/$1/task/*/status; do
-        v=$((v + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t")))
-        n=$((n + $(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$t")))
-    done
-    echo "$v $n"
-}
-threads() { ls /proc/$1/task | wc -l; }
-pss_kb() { awk '/^Pss:/ {print $2}' /proc/$1/smaps_rollup; }
 
 names=(horovane floor xclock xarclock swisswatch)
 commands=(
@@ -60,23 +49,11 @@ for i in "${!names[@]}"; do
     pids+=($!)
 done
 sleep 3  # settle: first paints, fonts, the first minute's work
-declare -A c0 s0 c1 s1
-for name in "${!pid_of[@]}"; do c0[$name]=$(cpu_ns ${pid_of[$name]}); s0[$name]=$(switches ${pid_of[$name]}); done
-t0=$(date +%s.%N)
-sleep "$seconds"
-for name in "${!pid_of[@]}"; do c1[$name]=$(cpu_ns ${pid_of[$name]}); s1[$name]=$(switches ${pid_of[$name]}); done
-t1=$(date +%s.%N)
+running=()
+for name in "${names[@]}"; do [ -z "${pid_of[$name]:-}" ] || running+=("$name"); done
+lines=$(measure_idle "$seconds" "${running[@]}")
 echo "idle over ${seconds} s, side by side${GOMI:+ (horovane with $GOMI specks of dust)}:"
-for name in "${names[@]}"; do
-    [ -n "${pid_of[$name]:-}" ] || continue
-    pid=${pid_of[$name]}
-    read -r v0 n0 <<< "${s0[$name]}"
-    read -r v1 n1 <<< "${s1[$name]}"
-    awk -v name="$name" -v cpu="$(( ${c1[$name]} - ${c0[$name]} ))" -v woke="$((v1 - v0))" -v pre="$((n1 - n0))" \
-        -v t0="$t0" -v t1="$t1" -v rss="$(rss_kb $pid)" -v pss="$(pss_kb $pid)" -v th="$(threads $pid)" \
-        'BEGIN { d = t1 - t0; printf "%-10s cpu %.4f %% (%4.0f us/s)  wake-ups %.2f /s (and %.2f preempted)  rss %.1f MB  pss %.2f MB  threads %d\n",
-                 name, cpu / (d * 1e9) * 100, cpu / d / 1e3, woke / d, pre / d, rss / 1024, pss / 1024, th }'
-done
+echo "$lines"
 stop_display
 
 # --- start to the first painted window ---
