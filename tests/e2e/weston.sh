@@ -1,4 +1,4 @@
-# Sourced by the Wayland end-to-end tests (after xvfb.sh): weston nested on a private Xvfb
+# Sourced by the Wayland end-to-end tests (after preamble.sh): weston nested on a private Xvfb
 # through its x11 back end, without Xwayland, so that a client under test must speak Wayland.
 # Input goes to the outer Xvfb (the back end is a real seat and forwards it to the focused
 # client); pictures come from the outer Xvfb too, where the composited output is.
@@ -34,10 +34,7 @@ nested_pids=()
 wayland_pixels() { python3 "$(dirname "${BASH_SOURCE[0]}")/desktop_xwd_png.py" "$@"; }
 
 need_tools() {
-    local tool
-    for tool in Xvfb weston weston-info xdotool xwd python3 "$@"; do
-        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-    done
+    need Xvfb weston weston-info xdotool xwd python3 "$@"
 }
 
 start_nested_weston() {

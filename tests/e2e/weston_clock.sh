@@ -1,4 +1,4 @@
-# Sourced by the clock's Wayland end-to-end tests (it sources xvfb.sh and weston.sh).
+# Sourced by the clock's Wayland end-to-end tests (it sources preamble.sh and weston.sh).
 #   weston_for_clock [--needs "TOOL..."] [start_nested_weston options...]: skips (77) without
 #     the tools, ends everything at exit, and starts the nested weston or fails saying so.
 #   clock_settings TEXT: the settings file holds TEXT (printf format, no arguments) before the
@@ -25,7 +25,7 @@
 #     clock still running 5 s after it fails the test.
 #   clock_failed WHAT: says WHAT, then the clock's output and the settings file; exit 1.
 here_e2e=$(dirname "${BASH_SOURCE[0]}")
-. "$here_e2e/xvfb.sh"
+. "$here_e2e/preamble.sh"
 . "$here_e2e/weston.sh"
 clock=""
 settings=""
@@ -35,7 +35,7 @@ weston_for_clock() {
     [ "${1:-}" != --needs ] || { needs=$2; shift 2; }
     need_tools $needs
     trap stop_nested_weston EXIT
-    start_nested_weston "$@" || { echo "FAIL: weston does not come up"; exit 1; }
+    start_nested_weston "$@" || fail "weston does not come up"
 }
 
 clock_settings() {
@@ -45,10 +45,9 @@ clock_settings() {
 }
 
 start_clock() {
-    local faked=() libfaketime
+    local faked=()
     if [ -n "${1:-}" ]; then
-        libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-        [ -n "$libfaketime" ] || { echo "skipped: libfaketime is not installed"; exit 77; }
+        need_libfaketime
         faked=(LD_PRELOAD="$libfaketime" FAKETIME="$1")
     fi
     [ -n "$settings" ] || settings=$XDG_CONFIG_HOME/horovane/RURUDORO.INI

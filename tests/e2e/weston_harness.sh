@@ -7,7 +7,7 @@
 # (wl-copy, wl-paste), and a scale of 2 doubles a surface. 77: skipped.
 set -u
 here=$(dirname "$0")
-. "$here/xvfb.sh"
+. "$here/preamble.sh"
 . "$here/weston.sh"
 need_tools weston-simple-shm weston-clickdot weston-editor wl-copy wl-paste setxkbmap
 trap stop_nested_weston EXIT
