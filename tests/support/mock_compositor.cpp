@@ -1,8 +1,9 @@
 // The tests' compositor: libwayland-server on a thread of its own, with just enough of each
-// global for the host's clipboard, text input and activation to talk to.
+// global for the host, and its clipboard, text input and activation, to talk to.
 #include "tests/support/mock_compositor.h"
 
 #include <fcntl.h>
+#include <linux/input-event-codes.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -102,6 +103,14 @@ struct MockCompositor::State {
         return serial;
     }
     wl_client* focus_client() const { return focus ? wl_resource_get_client(focus) : nullptr; }
+    // The devices of the client with the focus, which input goes to.
+    std::vector<wl_resource*> of_focus_client(const std::vector<wl_resource*>& devices) const {
+        std::vector<wl_resource*> theirs;
+        for (wl_resource* device : devices) {
+            if (focus && wl_resource_get_client(device) == focus_client()) theirs.push_back(device);
+        }
+        return theirs;
+    }
     void send_selection(wl_client* client);
     void send_selection_to_focus() {
         if (wl_client* client = focus_client()) send_selection(client);
@@ -699,10 +708,8 @@ void MockCompositor::keyboard_leave() {
 uint32_t MockCompositor::key_press() {
     uint32_t serial = 0;
     run([&] {
-        wl_client* owner = state_->focus_client();
-        if (owner == nullptr) return;
-        for (wl_resource* keyboard : state_->keyboards) {
-            if (wl_resource_get_client(keyboard) != owner) continue;
+        for (wl_resource* keyboard : state_->of_focus_client(state_->keyboards)) {
+            wl_client* owner = wl_resource_get_client(keyboard);
             wl_keyboard_send_key(keyboard, state_->take_serial(owner), 0, 30, WL_KEYBOARD_KEY_STATE_PRESSED);
             serial = state_->take_serial(owner);
             wl_keyboard_send_key(keyboard, serial, 1, 30, WL_KEYBOARD_KEY_STATE_RELEASED);
@@ -714,12 +721,9 @@ uint32_t MockCompositor::key_press() {
 uint32_t MockCompositor::button_press() {
     uint32_t serial = 0;
     run([&] {
-        wl_client* owner = state_->focus_client();
-        if (owner == nullptr) return;
-        for (wl_resource* pointer : state_->pointers) {
-            if (wl_resource_get_client(pointer) != owner) continue;
-            serial = state_->take_serial(owner);
-            wl_pointer_send_button(pointer, serial, 0, 0x110, WL_POINTER_BUTTON_STATE_PRESSED);
+        for (wl_resource* pointer : state_->of_focus_client(state_->pointers)) {
+            serial = state_->take_serial(wl_resource_get_client(pointer));
+            wl_pointer_send_button(pointer, serial, 0, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
         }
     });
     return serial;
