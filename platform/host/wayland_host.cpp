@@ -15,6 +15,8 @@
 #include <string_view>
 
 #include "platform/host/wayland_host_impl.h"
+#include "text-input-unstable-v3-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 
 namespace platform::host::wayland {
 
@@ -26,6 +28,8 @@ constexpr uint32_t compositor_version = 4;
 constexpr uint32_t seat_version = 5;
 constexpr uint32_t output_version = 2;
 constexpr uint32_t wm_base_version = 2;
+// A data device's release needs 2; 3 adds nothing the clipboard reads.
+constexpr uint32_t data_device_manager_version = 3;
 
 void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     static_cast<WaylandHost*>(data)->add_global(registry, name, interface, version);
@@ -87,12 +91,19 @@ WaylandHost::~WaylandHost() {
     std::vector<WindowId> ids;
     for (const auto& [id, window] : windows_) ids.push_back(id);
     for (const WindowId id : ids) destroy_window(id);
+    // Their objects hang on the seat and the managers.
+    activation_.reset();
+    text_input_.reset();
+    clipboard_.reset();
     release_keyboard();
     if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
     if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
     if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
     if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
     if (seat_ != nullptr) wl_seat_destroy(seat_);
+    if (activation_manager_ != nullptr) xdg_activation_v1_destroy(activation_manager_);
+    if (text_input_manager_ != nullptr) zwp_text_input_manager_v3_destroy(text_input_manager_);
+    if (data_device_manager_ != nullptr) wl_data_device_manager_destroy(data_device_manager_);
     for (auto& output : outputs_) wl_output_destroy(output->output);
     if (fractional_manager_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_manager_);
     if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
@@ -119,6 +130,10 @@ bool WaylandHost::start(std::string* error) {
         *error = "the compositor lacks wl_compositor 4, wl_shm or xdg_wm_base";
         return false;
     }
+    clipboard_ = std::make_unique<WaylandClipboard>(display_, data_device_manager_, seat_);
+    text_input_ = std::make_unique<WaylandTextInput>(
+        text_input_manager_, seat_, [this](wl_surface* surface, const std::string& text) { text_committed(surface, text); });
+    activation_ = std::make_unique<WaylandActivation>(activation_manager_, seat_);
     if (const char* forced = std::getenv("HOROVANE_SCALE"); forced != nullptr && *forced != '\0') {
         const int scale = std::atoi(forced);
         if (scale >= min_scale && scale <= max_scale && forced[1] == '\0') {
@@ -158,6 +173,14 @@ void WaylandHost::add_global(wl_registry* registry, uint32_t name, const char* i
     } else if (which == wp_fractional_scale_manager_v1_interface.name) {
         fractional_manager_ =
             static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
+    } else if (which == wl_data_device_manager_interface.name && data_device_manager_ == nullptr) {
+        data_device_manager_ = static_cast<wl_data_device_manager*>(
+            bind(&wl_data_device_manager_interface, data_device_manager_version));
+    } else if (which == zwp_text_input_manager_v3_interface.name && text_input_manager_ == nullptr) {
+        text_input_manager_ =
+            static_cast<zwp_text_input_manager_v3*>(bind(&zwp_text_input_manager_v3_interface, 1));
+    } else if (which == xdg_activation_v1_interface.name && activation_manager_ == nullptr) {
+        activation_manager_ = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
     }
 }
 

@@ -19,8 +19,11 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/scale.h"
 #include "platform/host/system_audio.h"
+#include "platform/host/wayland_activation.h"
+#include "platform/host/wayland_clipboard.h"
 #include "platform/host/wayland_host.h"
 #include "platform/host/wayland_scale.h"
+#include "platform/host/wayland_text_input.h"
 #include "platform/host/xkb_keys.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -135,12 +138,13 @@ public:
         watched_ready_ = true;  // not polled yet
     }
     bool take_watched_ready() override { return std::exchange(watched_ready_, false); }
-    // FIXME: the clipboard (wl_data_device) and text input (text-input v3) are separate
-    // classes that plug in here; until then the clipboard is empty and keys type as keys.
-    std::string clipboard_text() override { return {}; }
-    void set_clipboard_text(const std::string& text) override { (void)text; }
+    std::string clipboard_text() override { return clipboard_ != nullptr ? clipboard_->text() : std::string(); }
+    void set_clipboard_text(const std::string& text) override {
+        if (clipboard_ != nullptr) clipboard_->set_text(text, input_serial_);
+    }
+    // The caret goes as it comes: a surface's logical pixels are the window's.
     void set_text_input(WindowId window, bool active, const Rect& caret) override {
-        (void)window, (void)active, (void)caret;
+        if (text_input_ != nullptr) text_input_->set_active(surface_of(window), active, caret);
     }
     AudioOutput* audio() override { return audio_.get(); }
 
@@ -190,6 +194,8 @@ private:
     void show_role(HostWindow& window);
     void hide_role(HostWindow& window);
     void show_popup(HostWindow& window);
+    void ask_attention(HostWindow& window);
+    void text_committed(wl_surface* surface, const std::string& text);
     void await_first_configure(HostWindow& window);
     void await_configure(HostWindow& window, int seen);
     bool ack_for_present(HostWindow& window, int width, int height);
@@ -232,6 +238,14 @@ private:
     uint32_t seat_name_ = 0;
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractional_manager_ = nullptr;
+    wl_data_device_manager* data_device_manager_ = nullptr;
+    zwp_text_input_manager_v3* text_input_manager_ = nullptr;
+    xdg_activation_v1* activation_manager_ = nullptr;
+    // Made once the seat is known (after start()'s round trips); each does nothing when its
+    // global is not offered.
+    std::unique_ptr<WaylandClipboard> clipboard_;
+    std::unique_ptr<WaylandTextInput> text_input_;
+    std::unique_ptr<WaylandActivation> activation_;
     std::vector<std::unique_ptr<Output>> outputs_;
     int forced_scale_ = 0;  // HOROVANE_SCALE, 0 when not given
 
@@ -250,6 +264,9 @@ private:
     uint32_t press_serial_ = 0;
     uint32_t button_serial_ = 0;
     WindowId press_window_ = 0;
+    // The latest input event's serial (a key, a button, the keyboard's arrival), which the
+    // clipboard and activation name to show the user asked.
+    uint32_t input_serial_ = 0;
 
     wl_keyboard* keyboard_ = nullptr;
     wl_surface* keyboard_surface_ = nullptr;

@@ -132,6 +132,7 @@ void WaylandHost::pointer_motion(wl_fixed_t x, wl_fixed_t y) {
 }
 
 void WaylandHost::pointer_button(uint32_t serial, uint32_t button, uint32_t state) {
+    input_serial_ = serial;
     HostWindow* w = find(pointer_surface_);
     MouseButton which;
     uint32_t bit;
@@ -220,7 +221,7 @@ void WaylandHost::ensure_compose() {
 
 // Keys held as the window takes the keyboard count as down, with no presses of their own.
 void WaylandHost::keyboard_enter(uint32_t serial, wl_surface* surface, wl_array* keys) {
-    (void)serial;
+    input_serial_ = serial;
     keyboard_surface_ = surface;
     keys_down_.reset();
     const auto* held = static_cast<const uint32_t*>(keys->data);
@@ -239,6 +240,7 @@ void WaylandHost::keyboard_leave() {
 void WaylandHost::keyboard_key(uint32_t serial, uint32_t key, uint32_t state) {
     const uint32_t code = key + 8;
     const bool press = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    input_serial_ = serial;
     if (press) {
         press_serial_ = serial;
         if (HostWindow* w = find(keyboard_surface_)) press_window_ = w->id;
@@ -303,6 +305,11 @@ void WaylandHost::key_event(uint32_t code, bool press, bool repeat) {
     e.repeat = repeat;
     take_modifiers(e);
     e.text = std::move(text);
+}
+
+// What an input method committed, as text for the window it was typed into.
+void WaylandHost::text_committed(wl_surface* surface, const std::string& text) {
+    if (HostWindow* w = find(surface)) push(EventKind::text, w->id).text = text;
 }
 
 void WaylandHost::take_modifiers(Event& e) {

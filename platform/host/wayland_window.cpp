@@ -106,6 +106,8 @@ void WaylandHost::destroy_window(WindowId window) {
     if (w->viewport != nullptr) wp_viewport_destroy(w->viewport);
     if (pointer_surface_ == w->surface) pointer_surface_ = nullptr;
     if (keyboard_surface_ == w->surface) keyboard_surface_ = nullptr;
+    if (text_input_ != nullptr) text_input_->set_active(w->surface, false, {});
+    if (activation_ != nullptr) activation_->forget_surface(w->surface);
     wl_surface_destroy(w->surface);
     if (press_window_ == window) press_window_ = 0;
     windows_.erase(window);
@@ -203,12 +205,21 @@ void WaylandHost::show_role(HostWindow& w) {
         xdg_toplevel_set_parent(w.toplevel, owner->toplevel);
     }
     if (w.state == ShowState::maximized) xdg_toplevel_set_maximized(w.toplevel);
-    // FIXME: a window shown while none of ours has the focus (an alarm's box) is to ask for
-    // attention here, through xdg-activation, once that class plugs in.
+    ask_attention(w);
     w.configured = false;
     for (Buffer& buffer : w.buffers) buffer.all_stale = true;
     wl_surface_commit(w.surface);
     await_first_configure(w);
+}
+
+// A window shown while none of ours is active (an alarm's box over another program's work)
+// asks to come forward; the compositor decides, and may only mark it as wanting attention.
+void WaylandHost::ask_attention(HostWindow& w) {
+    if (activation_ == nullptr) return;
+    for (const auto& [id, other] : windows_) {
+        if (other.activated) return;
+    }
+    activation_->activate(w.surface, input_serial_, keyboard_surface_);
 }
 
 // A menu, placed at its point relative to the window that owns the grab (the platform's

@@ -1,8 +1,9 @@
 // The tests' compositor: libwayland-server on a thread of its own, with just enough of each
-// global for the host's clipboard, text input and activation to talk to.
+// global for the host, and its clipboard, text input and activation, to talk to.
 #include "tests/support/mock_compositor.h"
 
 #include <fcntl.h>
+#include <linux/input-event-codes.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -22,6 +23,7 @@
 
 #include "text-input-unstable-v3-server-protocol.h"
 #include "xdg-activation-v1-server-protocol.h"
+#include "xdg-shell-server-protocol.h"
 
 namespace testing_support {
 
@@ -67,6 +69,12 @@ struct MockCompositor::State {
     uint32_t next_serial = 100;
 
     std::vector<wl_resource*> keyboards;
+    std::vector<wl_resource*> pointers;
+    struct Toplevel {
+        wl_resource* xdg = nullptr;
+        wl_resource* toplevel = nullptr;
+    };
+    std::map<wl_resource*, Toplevel> toplevels;  // a surface's xdg role, while it has one
     wl_resource* focus = nullptr;  // the surface with the keyboard focus
 
     std::vector<wl_resource*> data_devices;
@@ -84,6 +92,8 @@ struct MockCompositor::State {
     std::map<wl_resource*, TextInputRecord> text_inputs;
 
     std::map<wl_resource*, Token> pending_tokens;
+    bool hold_tokens = false;
+    std::vector<std::pair<wl_resource*, std::string>> held_tokens;  // committed, done not sent
     std::map<std::string, Token> issued_tokens;
     std::vector<MockCompositor::Activation> activations;
 
@@ -93,6 +103,14 @@ struct MockCompositor::State {
         return serial;
     }
     wl_client* focus_client() const { return focus ? wl_resource_get_client(focus) : nullptr; }
+    // The devices of the client with the focus, which input goes to.
+    std::vector<wl_resource*> of_focus_client(const std::vector<wl_resource*>& devices) const {
+        std::vector<wl_resource*> theirs;
+        for (wl_resource* device : devices) {
+            if (focus && wl_resource_get_client(device) == focus_client()) theirs.push_back(device);
+        }
+        return theirs;
+    }
     void send_selection(wl_client* client);
     void send_selection_to_focus() {
         if (wl_client* client = focus_client()) send_selection(client);
@@ -185,7 +203,7 @@ const struct wl_compositor_interface compositor_implementation = {
     },
 };
 
-// The seat: a keyboard only (the pointer and touch objects do nothing).
+// The seat: a keyboard, and a pointer whose buttons are all it tells (touch does nothing).
 const struct wl_keyboard_interface keyboard_implementation = {destroy_request};
 const struct wl_pointer_interface pointer_implementation = {
     [](wl_client*, wl_resource*, uint32_t, wl_resource*, int32_t, int32_t) {},
@@ -194,11 +212,14 @@ const struct wl_pointer_interface pointer_implementation = {
 const struct wl_touch_interface touch_implementation = {destroy_request};
 
 void keyboard_gone(wl_resource* keyboard) { erase_resource(&state_of(keyboard)->keyboards, keyboard); }
+void pointer_gone(wl_resource* pointer) { erase_resource(&state_of(pointer)->pointers, pointer); }
 
 const struct wl_seat_interface seat_implementation = {
     [](wl_client* client, wl_resource* seat, uint32_t id) {
-        make_resource(client, &wl_pointer_interface, wl_resource_get_version(seat), id, &pointer_implementation,
-                      nullptr, nullptr);
+        State* state = state_of(seat);
+        wl_resource* pointer = make_resource(client, &wl_pointer_interface, wl_resource_get_version(seat), id,
+                                             &pointer_implementation, state, pointer_gone);
+        if (pointer) state->pointers.push_back(pointer);
     },
     [](wl_client* client, wl_resource* seat, uint32_t id) {
         State* state = state_of(seat);
@@ -346,12 +367,20 @@ const struct xdg_activation_token_v1_interface token_implementation = {
         State* state = state_of(token);
         const std::string name = "token-" + std::to_string(state->issued_tokens.size() + 1);
         state->issued_tokens[name] = state->pending_tokens[token];
-        xdg_activation_token_v1_send_done(token, name.c_str());
+        if (state->hold_tokens) {
+            state->held_tokens.emplace_back(token, name);
+        } else {
+            xdg_activation_token_v1_send_done(token, name.c_str());
+        }
     },
     destroy_request,
 };
 
-void token_gone(wl_resource* token) { state_of(token)->pending_tokens.erase(token); }
+void token_gone(wl_resource* token) {
+    State* state = state_of(token);
+    state->pending_tokens.erase(token);
+    std::erase_if(state->held_tokens, [token](const auto& held) { return held.first == token; });
+}
 
 const struct xdg_activation_v1_interface activation_implementation = {
     destroy_request,
@@ -377,6 +406,83 @@ const struct xdg_activation_v1_interface activation_implementation = {
         }
         state->activations.push_back(request);
     },
+};
+
+// Windows: an xdg_surface and its toplevel, configured at once with no size and no states;
+// the rest of their requests taken and forgotten. No popups: a positioner is refused.
+void send_toplevel_configure(State* state, const State::Toplevel& role, bool activated) {
+    wl_array states;
+    wl_array_init(&states);
+    if (activated) {
+        auto* active = static_cast<uint32_t*>(wl_array_add(&states, sizeof(uint32_t)));
+        *active = XDG_TOPLEVEL_STATE_ACTIVATED;
+    }
+    xdg_toplevel_send_configure(role.toplevel, 0, 0, &states);
+    wl_array_release(&states);
+    xdg_surface_send_configure(role.xdg, state->next_serial++);
+}
+
+// A role's objects may go in any order (all at once as a client disconnects).
+void forget_role(State* state, wl_resource* object) {
+    std::erase_if(state->toplevels, [object](const auto& role) {
+        return role.second.xdg == object || role.second.toplevel == object;
+    });
+}
+
+const struct xdg_toplevel_interface toplevel_implementation = {
+    destroy_request,
+    [](wl_client*, wl_resource*, wl_resource*) {},
+    [](wl_client*, wl_resource*, const char*) {},
+    [](wl_client*, wl_resource*, const char*) {},
+    [](wl_client*, wl_resource*, wl_resource*, uint32_t, int32_t, int32_t) {},
+    [](wl_client*, wl_resource*, wl_resource*, uint32_t) {},
+    [](wl_client*, wl_resource*, wl_resource*, uint32_t, uint32_t) {},
+    [](wl_client*, wl_resource*, int32_t, int32_t) {},
+    [](wl_client*, wl_resource*, int32_t, int32_t) {},
+    [](wl_client*, wl_resource*) {},
+    [](wl_client*, wl_resource*) {},
+    [](wl_client*, wl_resource*, wl_resource*) {},
+    [](wl_client*, wl_resource*) {},
+    [](wl_client*, wl_resource*) {},
+};
+
+void toplevel_gone(wl_resource* toplevel) { forget_role(state_of(toplevel), toplevel); }
+
+const struct xdg_surface_interface xdg_surface_implementation = {
+    destroy_request,
+    [](wl_client* client, wl_resource* xdg, uint32_t id) {
+        State* state = state_of(xdg);
+        wl_resource* toplevel = make_resource(client, &xdg_toplevel_interface, wl_resource_get_version(xdg), id,
+                                              &toplevel_implementation, state, toplevel_gone);
+        if (toplevel == nullptr) return;
+        for (auto& [surface, role] : state->toplevels) {
+            if (role.xdg == xdg) role.toplevel = toplevel;
+        }
+        for (const auto& [surface, role] : state->toplevels) {
+            if (role.xdg == xdg) send_toplevel_configure(state, role, false);
+        }
+    },
+    [](wl_client*, wl_resource* xdg, uint32_t, wl_resource*, wl_resource*) {
+        wl_resource_post_error(xdg, XDG_WM_BASE_ERROR_INVALID_POPUP_PARENT, "the tests' compositor has no popups");
+    },
+    [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+    [](wl_client*, wl_resource*, uint32_t) {},
+};
+
+void xdg_surface_gone(wl_resource* xdg) { forget_role(state_of(xdg), xdg); }
+
+const struct xdg_wm_base_interface wm_base_implementation = {
+    destroy_request,
+    [](wl_client*, wl_resource* base, uint32_t) {
+        wl_resource_post_error(base, XDG_WM_BASE_ERROR_INVALID_POSITIONER, "the tests' compositor has no popups");
+    },
+    [](wl_client* client, wl_resource* base, uint32_t id, wl_resource* surface) {
+        State* state = state_of(base);
+        wl_resource* xdg = make_resource(client, &xdg_surface_interface, wl_resource_get_version(base), id,
+                                         &xdg_surface_implementation, state, xdg_surface_gone);
+        if (xdg) state->toplevels[surface] = {xdg, nullptr};
+    },
+    [](wl_client*, wl_resource*, uint32_t) {},
 };
 
 // Binding a global: its resource, with the state as its data.
@@ -457,8 +563,10 @@ MockCompositor::MockCompositor() : state_(std::make_unique<State>()) {
     state->wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     add_global(state, &wl_compositor_interface, 4, &compositor_implementation);
+    wl_display_init_shm(state->display);
+    add_global(state, &xdg_wm_base_interface, 2, &wm_base_implementation);
     add_global(state, &wl_seat_interface, 7, &seat_implementation, [](State*, wl_resource* seat) {
-        wl_seat_send_capabilities(seat, WL_SEAT_CAPABILITY_KEYBOARD);
+        wl_seat_send_capabilities(seat, WL_SEAT_CAPABILITY_KEYBOARD | WL_SEAT_CAPABILITY_POINTER);
         if (wl_resource_get_version(seat) >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(seat, "seat0");
     });
     add_global(state, &wl_data_device_manager_interface, 3, &device_manager_implementation);
@@ -600,16 +708,35 @@ void MockCompositor::keyboard_leave() {
 uint32_t MockCompositor::key_press() {
     uint32_t serial = 0;
     run([&] {
-        wl_client* owner = state_->focus_client();
-        if (owner == nullptr) return;
-        for (wl_resource* keyboard : state_->keyboards) {
-            if (wl_resource_get_client(keyboard) != owner) continue;
+        for (wl_resource* keyboard : state_->of_focus_client(state_->keyboards)) {
+            wl_client* owner = wl_resource_get_client(keyboard);
             wl_keyboard_send_key(keyboard, state_->take_serial(owner), 0, 30, WL_KEYBOARD_KEY_STATE_PRESSED);
             serial = state_->take_serial(owner);
             wl_keyboard_send_key(keyboard, serial, 1, 30, WL_KEYBOARD_KEY_STATE_RELEASED);
         }
     });
     return serial;
+}
+
+uint32_t MockCompositor::button_press() {
+    uint32_t serial = 0;
+    run([&] {
+        for (wl_resource* pointer : state_->of_focus_client(state_->pointers)) {
+            serial = state_->take_serial(wl_resource_get_client(pointer));
+            wl_pointer_send_button(pointer, serial, 0, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        }
+    });
+    return serial;
+}
+
+void MockCompositor::configure_activated(wl_display* client, wl_surface* surface) {
+    run([&] {
+        wl_resource* target = server_surface(state_.get(), client, surface);
+        const auto found = state_->toplevels.find(target);
+        if (found != state_->toplevels.end() && found->second.toplevel != nullptr) {
+            send_toplevel_configure(state_.get(), found->second, true);
+        }
+    });
 }
 
 void MockCompositor::offer_selection(const std::vector<std::string>& mime_types, const std::string& text, Owner owner) {
@@ -697,6 +824,15 @@ void MockCompositor::preedit_string(wl_display* client, const std::string& text)
             zwp_text_input_v3_send_preedit_string(input, text.c_str(), end, end);
             state_->send_text_input_done(input);
         }
+    });
+}
+
+void MockCompositor::hold_tokens(bool hold) {
+    run([&] {
+        state_->hold_tokens = hold;
+        if (hold) return;
+        for (const auto& [token, name] : state_->held_tokens) xdg_activation_token_v1_send_done(token, name.c_str());
+        state_->held_tokens.clear();
     });
 }
 

@@ -1,5 +1,5 @@
-// A small Wayland compositor for the tests, in-process on its own thread: bare surfaces, one
-// seat with a keyboard, the clipboard (data devices, with the compositor itself able to act
+// A small Wayland compositor for the tests, in-process on its own thread: bare surfaces (with
+// wl_shm, and xdg toplevels configured at once), one seat with a keyboard and a pointer, the clipboard (data devices, with the compositor itself able to act
 // as another program's selection), text-input v3 and xdg-activation. Clients connect over a
 // socket pair. Every call runs on the compositor's thread and returns once done, so a test
 // that round-trips its client first sees what the client asked for, and a test that
@@ -34,6 +34,10 @@ public:
     uint32_t keyboard_enter(wl_display* client, wl_surface* surface);
     void keyboard_leave();
     uint32_t key_press();  // a key pressed and released in the focused surface
+    // The left button pressed over the focused surface (the pointer is where the keyboard is).
+    uint32_t button_press();
+    // The surface's toplevel configured as the active window.
+    void configure_activated(wl_display* client, wl_surface* surface);
 
     // The selection as another program holding it: what it offers, and how it answers a
     // reader.
@@ -79,6 +83,8 @@ public:
         uint32_t token_surface = 0;   // the token's surface's object id, or 0
     };
     std::vector<Activation> activations();
+    // Tokens made while held get their done only when the hold ends, as from a slow compositor.
+    void hold_tokens(bool hold);
 
     struct State;  // the compositor's objects, touched only on its thread
 

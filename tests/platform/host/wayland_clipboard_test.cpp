@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/wayland_host.h"
 #include "tests/platform/host/wayland_test_client.h"
 #include "tests/support/mock_compositor.h"
 #include "tests/support/weston.h"
@@ -411,7 +412,9 @@ protected:
             skip_reason_ = "wl-clipboard is not installed";
             return;
         }
-        weston_ = Weston::start(&skip_reason_);
+        testing_support::WestonOptions options;
+        options.backend = testing_support::WestonOptions::Backend::x11;
+        weston_ = Weston::start(options, &skip_reason_);
     }
     static void TearDownTestSuite() { weston_.reset(); }
 
@@ -462,6 +465,44 @@ TEST_F(WaylandClipboardWestonTest, TextGoesBothWaysWithAnotherProgram) {
         },
         10000);
     EXPECT_EQ(read, theirs);
+}
+
+// The same through the host, whose window takes the focus as it maps.
+TEST_F(WaylandClipboardWestonTest, TheHostsClipboardGoesBothWaysWithAnotherProgram) {
+    std::string error;
+    const std::unique_ptr<platform::host::Host> host = platform::host::create_wayland_host(&error);
+    ASSERT_NE(host, nullptr) << error;
+    platform::host::WindowDesc desc;
+    desc.rect = platform::Rect::from_size(0, 0, 64, 48);
+    desc.title = "clipboard host";
+    const platform::host::WindowId window = host->create_window(desc);
+    host->set_show_state(window, platform::host::ShowState::normal);
+    const std::vector<uint32_t> pixels(64 * 48, 0x208080);
+    const platform::Rect whole{0, 0, 64, 48};
+    host->present(window, pixels.data(), 64, 48, 64, &whole, 1);
+    auto pump_until = [&](const std::function<bool()>& done, int ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        platform::host::Event e;
+        while (!done() && std::chrono::steady_clock::now() < deadline) host->wait_event(&e, 20'000);
+        return done();
+    };
+    pump_until([] { return false; }, 500);  // the focus, and the serial with it
+
+    const std::string ours = "The host's: Gr\xC3\xBC\xC3\x9F" "e \xE6\x99\x82\xE8\xA8\x88";
+    host->set_clipboard_text(ours);
+    std::string pasted;
+    std::atomic<bool> finished = false;
+    std::thread paster([&] {
+        pasted = output_of("timeout 10 wl-paste --no-newline --type 'text/plain;charset=utf-8'");
+        finished = true;
+    });
+    pump_until([&] { return finished.load(); }, 15000);
+    paster.join();
+    EXPECT_EQ(pasted, ours);
+
+    const std::string theirs = "Theirs for the host: \xD1\x87\xD0\xB0\xD1\x81\xD1\x8B";
+    ASSERT_EQ(system(("timeout 10 wl-copy '" + theirs + "' 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(pump_until([&] { return host->clipboard_text() == theirs; }, 10000)) << host->clipboard_text();
 }
 
 }  // namespace weston_peer

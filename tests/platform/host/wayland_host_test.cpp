@@ -20,8 +20,8 @@
 #include "platform/host/wayland_host.h"
 #include "platform/host/wayland_host_impl.h"
 #include "platform/host/wayland_scale.h"
-#include "tests/support/headless_weston.h"
 #include "tests/support/private_environment.h"
+#include "tests/support/weston.h"
 #include "tests/support/xvfb.h"
 
 namespace platform::host {
@@ -97,7 +97,11 @@ protected:
     static constexpr int scale = Scale;
 
     static void SetUpTestSuite() {
-        weston_ = testing_support::HeadlessWeston::start(output_width, output_height, Scale, &reason_);
+        testing_support::WestonOptions options;
+        options.width = output_width;
+        options.height = output_height;
+        options.scale = Scale;
+        weston_ = testing_support::Weston::start(options, &reason_);
     }
     static void TearDownTestSuite() { weston_.reset(); }
 
@@ -153,7 +157,7 @@ protected:
         return id;
     }
 
-    static std::unique_ptr<testing_support::HeadlessWeston> weston_;
+    static std::unique_ptr<testing_support::Weston> weston_;
     static std::string reason_;
     std::unique_ptr<testing_support::PrivateEnvironment> environment_;
     std::vector<std::unique_ptr<testing_support::ScopedEnv>> env_;
@@ -161,7 +165,7 @@ protected:
 };
 
 template <int Scale>
-std::unique_ptr<testing_support::HeadlessWeston> WestonSuite<Scale>::weston_;
+std::unique_ptr<testing_support::Weston> WestonSuite<Scale>::weston_;
 template <int Scale>
 std::string WestonSuite<Scale>::reason_;
 
@@ -430,7 +434,9 @@ TEST_F(WaylandSeat, ThePointerIsInWindowCoordinatesAndItsButtonsAreTold) {
                           {BTN_SIDE, std::nullopt, 0}};
     for (const Case& c : cases) {
         host->pointer_button(8, c.button, WL_POINTER_BUTTON_STATE_PRESSED);
-        if (c.virtual_key != 0) EXPECT_TRUE(host->key_down_now(c.virtual_key)) << c.button;
+        if (c.virtual_key != 0) {
+            EXPECT_TRUE(host->key_down_now(c.virtual_key)) << c.button;
+        }
         host->pointer_button(9, c.button, WL_POINTER_BUTTON_STATE_RELEASED);
         events = take();
         if (!c.expected) {
