@@ -27,14 +27,17 @@ open_alarm_message
 on_outer xdotool key ctrl+v Return
 sleep 1
 grep -q '^Alarm1MES=Grüße vom Nachbarn 時計$' "$settings" ||
-    clock_failed "the clock did not paste the other client's text (has its host a clipboard yet?)"
+    clock_failed "the clock did not paste the other client's text"
 
-# The other way: the peer gone (and the clipboard empty with it), the saved message copied.
+# The other way. The compositor keeps a copy of text whose owner has gone, so the peer
+# first puts other text there: what it pastes after the clock's copy can only be the clock's.
 kill $peer
 wait $peer 2>/dev/null
 forget_pid $peer
-timeout 5 wl-paste --no-newline >/dev/null 2>&1 &&
-    clock_failed "the peer's text outlived it on the clipboard: a copy from the clock would show nothing"
+printf 'placeholder' | wl-copy --foreground &
+peer=$!
+nested_pids+=($peer)
+clipboard_holds 'placeholder' || clock_failed "wl-copy did not take the clipboard the second time"
 open_alarm_message
 on_outer xdotool key ctrl+c Escape
 clipboard_holds 'Grüße vom Nachbarn 時計' || clock_failed "the other client did not paste the text the clock copied"
