@@ -95,7 +95,12 @@ changed_since() {
 
 open_by_keys() {
     outer_shot before
-    on_outer xdotool key Insert
+    # Held as a hand holds a key: the menu's grab names the press, which the compositor
+    # refuses once the key is up, and a slow build (the sanitizers') takes longer to open its
+    # first menu than xdotool's own press lasts.
+    on_outer xdotool keydown Insert
+    sleep 0.1
+    on_outer xdotool keyup Insert
     sleep 0.5
     on_outer xdotool key "$1"
     opened=$(changed_since before 5 150 100) || clock_failed "Insert and $1 opened no $2"
